@@ -1,0 +1,9 @@
+#include "app/app_core.h"
+
+app_core::app_core(const tick_clock& c) : clock(c)
+{
+    timers_init(timers, clock);
+    // Meter ids stay out of bulk requests while the spectrum is disabled; the
+    // screen lock and a waiting scene call add to this when they exist.
+    store.hooks.meters_excluded = [this] { return options.spectrum_disabled; };
+}

@@ -1,0 +1,31 @@
+// The main loop on top of Qt's event loop: the core timers and one sync-engine
+// pass at least every 20 ms, and a pass at once when a transport thread (or a
+// value report) asks for it. No busy waiting: between passes the thread sleeps
+// in the event loop.
+#pragma once
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+
+struct app_core;
+
+constexpr int MAIN_LOOP_PERIOD_MS = 20;
+
+class main_loop : public QObject {
+    Q_OBJECT
+public:
+    explicit main_loop(app_core& app, QObject* parent = nullptr);
+    // One engine pass; empty until the sync engine is attached.
+    std::function<void()> engine_pass;
+    void start();
+    // Thread-safe: asks for a pass as soon as the main thread is free.
+    void wake();
+
+private:
+    void pass();
+
+    app_core& app_;
+    QTimer timer_;
+    std::atomic<bool> wake_pending_{false};
+};

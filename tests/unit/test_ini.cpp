@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ini.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct IniTest : ::testing::Test {
+    fs::path dir;
+    std::string path;
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("kt40_ini_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "nativecfg.ini").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void put(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    std::string get()
+    {
+        std::ifstream f(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(f), {}};
+    }
+};
+
+TEST_F(IniTest, MissingFileGivesDefault)
+{
+    EXPECT_EQ(ini_read(path, "app", "LANG", 11, "dflt"), "dflt");
+}
+
+TEST_F(IniTest, ReadsKeysOfTheRightSectionTrimmed)
+{
+    put("[other]\nLANG=fr\n; comment\n[App]\r\n  lang =  en  \r\nDEBUG=yes\n");
+    EXPECT_EQ(ini_read(path, "app", "LANG", 11), "en");
+    EXPECT_EQ(ini_read(path, "app", "DEBUG", 11), "yes");
+    EXPECT_EQ(ini_read(path, "app", "NONE", 11, "x"), "x");
+}
+
+TEST_F(IniTest, OverlongValueIsCutOnACharacterBoundary)
+{
+    put("[app]\nLANG=abcdefghijklmnopqrstuvwxyz\nNAME=\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97\xe7\xac\xa6\n");
+    EXPECT_EQ(ini_read(path, "app", "LANG", 11), "abcdefghijk");
+    // 12 bytes of four 3-byte characters cut to 11 keep three whole characters.
+    EXPECT_EQ(ini_read(path, "app", "NAME", 11), "\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97");
+}
+
+TEST_F(IniTest, GarbageIsIgnored)
+{
+    const char raw[] = "\x00\xff\xfe[app\n==\n[app]\nnoequals\nDEBUG=yes\n\x01\x02=3";
+    const std::string junk(raw, sizeof raw - 1);
+    put(junk);
+    EXPECT_EQ(ini_read(path, "app", "DEBUG", 11), "yes");
+}
+
+TEST_F(IniTest, WriteReplacesOrAddsAndKeepsOtherLines)
+{
+    put("; keep me\n[app]\nDEBUG=yes\nLANG=zh-cn\n[x]\nA=1\n");
+    ASSERT_TRUE(ini_write(path, "app", "LANG", "en"));
+    EXPECT_EQ(get(), "; keep me\n[app]\nDEBUG=yes\nLANG=en\n[x]\nA=1\n");
+    ASSERT_TRUE(ini_write(path, "x", "B", "2"));
+    EXPECT_EQ(ini_read(path, "x", "B", 11), "2");
+    EXPECT_EQ(ini_read(path, "x", "A", 11), "1");
+    ASSERT_TRUE(ini_write(path, "new", "K", "v"));
+    EXPECT_EQ(ini_read(path, "new", "K", 11), "v");
+    EXPECT_FALSE(ini_write(path, "app", "LANG", "en\nDEBUG=yes"));
+    EXPECT_EQ(ini_read(path, "app", "LANG", 11), "en");
+}
+
+TEST_F(IniTest, WriteCreatesFileAndLeavesNoTemporaries)
+{
+    ASSERT_TRUE(ini_write(path, "app", "LANG", "en"));
+    EXPECT_EQ(get(), "[app]\nLANG=en\n");
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(IniTest, WriteReplacesASymlinkInsteadOfFollowingIt)
+{
+    const std::string victim = (dir / "victim").string();
+    std::ofstream(victim) << "precious";
+    fs::create_symlink(victim, path);
+    ASSERT_TRUE(ini_write(path, "app", "LANG", "en"));
+    EXPECT_FALSE(fs::is_symlink(path));
+    std::ifstream v(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(v), {}), "precious");
+}
+
+}  // namespace
