@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/app_core.h"
+#include "app/catalogue/param_layout.h"
 #include "app/cmdline.h"
 #include "app/main_loop.h"
 #include "app/ui/translate.h"
@@ -50,6 +51,7 @@ int application_setup(app_core& app, int argc, char** argv)
     const int rc = cmdline_second_pass(argc, argv, opt, stdout);
     if (rc != CMDLINE_CONTINUE)
         return rc;
+    param_desc_init();
     param_store_init(app.store, nullptr);
     app.shell.engine_enabled = true;
     supervision_start(app);
