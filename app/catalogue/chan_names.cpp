@@ -21,14 +21,24 @@ bool builtin_first_of_pair(int chan_type, int channel)
 
 chan_name_hooks hooks = {no_user_name, no_display_index, builtin_first_of_pair};
 
-bool is_main_output(int chan_type, int channel)
-{
-    return chan_type == CHAN_OUTPUT && (channel == 8 || channel == 9);
-}
+// Which wording a channel's names take.
+enum class name_form { none, digi, input_pair, input, fx, main_left, main_right, aux, dca };
 
-bool first_input_of_pair(int chan_type, int channel)
+name_form form_of(int chan_type, int channel)
 {
-    return chan_type == CHAN_INPUT && hooks.first_of_pair(chan_type, channel);
+    if (!chan_valid(chan_type, channel))
+        return name_form::none;
+    switch (chan_type) {
+    case CHAN_INPUT:
+        if (channel == DIGI_INPUT)
+            return name_form::digi;
+        return hooks.first_of_pair(chan_type, channel) ? name_form::input_pair : name_form::input;
+    case CHAN_FX: return name_form::fx;
+    case CHAN_OUTPUT:
+        return channel == 8 ? name_form::main_left : channel == 9 ? name_form::main_right : name_form::aux;
+    case CHAN_DCA: return name_form::dca;
+    default: return name_form::none;
+    }
 }
 
 }  // namespace
@@ -54,54 +64,36 @@ int chan_display_number(int chan_type, int channel)
 
 std::string chan_default_name(int chan_type, int channel)
 {
-    if (!chan_valid(chan_type, channel))
-        return {};
     const int d = chan_display_number(chan_type, channel);
-    switch (chan_type) {
-    case CHAN_INPUT:
-        if (channel == DIGI_INPUT)
-            return "DIGI";
-        if (first_input_of_pair(chan_type, channel))
-            return tr_format("通道%d/%d", d, d + 1);
-        return tr_format("通道%d", d);
-    case CHAN_FX:
-        return tr_format("效果器%d", channel + 1);
-    case CHAN_OUTPUT:
-        if (is_main_output(chan_type, channel))
-            return lang_lookup("主输出");
-        return tr_format("辅助输出%d", d);
-    case CHAN_DCA:
-        return tr_format("群组%d", channel + 1);
-    default:
-        return {};
+    switch (form_of(chan_type, channel)) {
+    case name_form::digi: return "DIGI";
+    case name_form::input_pair: return tr_format("通道%d/%d", d, d + 1);
+    case name_form::input: return tr_format("通道%d", d);
+    case name_form::fx: return tr_format("效果器%d", channel + 1);
+    case name_form::main_left:
+    case name_form::main_right: return lang_lookup("主输出");
+    case name_form::aux: return tr_format("辅助输出%d", d);
+    case name_form::dca: return tr_format("群组%d", channel + 1);
+    case name_form::none: break;
     }
+    return {};
 }
 
 std::string chan_short_name(int chan_type, int channel)
 {
-    if (!chan_valid(chan_type, channel))
-        return {};
     const int d = chan_display_number(chan_type, channel);
-    switch (chan_type) {
-    case CHAN_INPUT:
-        if (channel == DIGI_INPUT)
-            return "DIGI";
-        if (first_input_of_pair(chan_type, channel))
-            return std::to_string(d) + "/" + std::to_string(d + 1);
-        return std::to_string(d);
-    case CHAN_FX:
-        return "FX" + std::to_string(channel + 1);
-    case CHAN_OUTPUT:
-        if (channel == 8)
-            return "L";
-        if (channel == 9)
-            return "R";
-        return "A" + std::to_string(d);
-    case CHAN_DCA:
-        return "D" + std::to_string(channel + 1);
-    default:
-        return {};
+    switch (form_of(chan_type, channel)) {
+    case name_form::digi: return "DIGI";
+    case name_form::input_pair: return std::to_string(d) + "/" + std::to_string(d + 1);
+    case name_form::input: return std::to_string(d);
+    case name_form::fx: return "FX" + std::to_string(channel + 1);
+    case name_form::main_left: return "L";
+    case name_form::main_right: return "R";
+    case name_form::aux: return "A" + std::to_string(d);
+    case name_form::dca: return "D" + std::to_string(channel + 1);
+    case name_form::none: break;
     }
+    return {};
 }
 
 std::string chan_display_name(int chan_type, int channel)

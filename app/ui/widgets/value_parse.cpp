@@ -126,6 +126,16 @@ double to_double(std::string_view t)
     return negative ? -v : v;
 }
 
+// The number at the cursor is the rest of the text, blanks aside.
+bool number_to_end(scan& c, bool sign_allowed, float* out)
+{
+    const std::string_view n = c.number(sign_allowed);
+    if (n.empty() || !c.finish())
+        return false;
+    *out = static_cast<float>(to_double(n));
+    return true;
+}
+
 // ^\s*(number)(suffix)\s*$ where suffix is two letters in any case, with
 // optional blanks before it.
 bool number_with_unit(const char* text, char u0, char u1, float* out)
@@ -161,11 +171,7 @@ bool text_parse_number(const char* text, float* out)
         return false;
     scan c = make_scan(text);
     c.blanks();
-    const std::string_view n = c.number(true);
-    if (n.empty() || !c.finish())
-        return false;
-    *out = static_cast<float>(to_double(n));
-    return true;
+    return number_to_end(c, true, out);
 }
 
 bool text_parse_pan(const char* text, float* out)
@@ -241,11 +247,7 @@ bool text_parse_ratio(const char* text, float* out)
     if (!c.take(':'))
         return false;
     c.blanks();
-    const std::string_view n = c.number(false);
-    if (n.empty() || !c.finish())
-        return false;
-    *out = static_cast<float>(to_double(n));
-    return true;
+    return number_to_end(c, false, out);
 }
 
 bool text_parse_freq(const char* text, float* out)
