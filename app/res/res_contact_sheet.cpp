@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     std::vector<std::string> images;
     walk(std::string(1, RES_DRIVE) + ":res", images);
 
-    const int icon_cell_w = 124, icon_cell_h = 84;
+    const int icon_cell_w = 128, icon_cell_h = 90;
     const int icon_cols = SHEET_W / icon_cell_w;
     const int icon_rows = (res_icon_count() + icon_cols - 1) / icon_cols;
     const int img_cell_w = 158, img_cell_h = 150;
@@ -87,9 +87,11 @@ int main(int argc, char** argv)
         p.fillRect(cell, CELL);
         const QImage icon = res_icon_image(i);
         p.drawImage(cell.x() + (cell.width() - icon.width()) / 2, cell.y() + 6, icon);
-        QString name = QString::fromStdString(res_icons()[size_t(i)]);
-        p.drawText(QRect(cell.x(), cell.bottom() - 30, cell.width(), 30), Qt::AlignCenter,
-                   QString("%1 %2").arg(i).arg(name.section('.', 1, -2)));
+        // "NN.中文_English.png": index and English name, the Chinese name below
+        const QString name = QString::fromStdString(res_icons()[size_t(i)]);
+        const QString middle = name.section('.', 1, -2);
+        p.drawText(QRect(cell.x(), cell.bottom() - 32, cell.width(), 32), Qt::AlignCenter,
+                   QString("%1 %2\n%3").arg(i).arg(middle.section('_', 1)).arg(middle.section('_', 0, 0)));
     }
 
     for (size_t i = 0; i < images.size(); ++i) {
