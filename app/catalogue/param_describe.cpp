@@ -134,7 +134,7 @@ std::string param_describe(param_values values, uint32_t id)
     param_desc_init();   // harmless when done; a tool may call this first
     if (id >= PARAM_COUNT)
         return printf_text("id %u: not a parameter (ids are 0-%u)", id, unsigned(PARAM_LAST));
-    const uint16_t raw = values[id];
+    const unsigned raw = values[id];
     return printf_text("id %u: %s, raw %u (0x%04x) \"%s\"", id, id_words(id).c_str(), raw, raw,
                        value_words(values, id).c_str());
 }
@@ -155,12 +155,12 @@ param_parse_result param_parse(param_values values, uint32_t id, const char* tex
     if (!v.recognised) {
         return {false, current,
                 printf_text("id %u: \"%s\" is not a %s value; the value stays raw %u", id, text,
-                            value_kind_word(kind), current)};
+                            value_kind_word(kind), unsigned(current))};
     }
     uint16_t after[PARAM_COUNT];
     std::copy(values.begin(), values.end(), after);
     after[id] = v.raw;
     return {true, v.raw,
-            printf_text("id %u: \"%s\" sets raw %u (0x%04x) \"%s\"", id, text, v.raw, v.raw,
+            printf_text("id %u: \"%s\" sets raw %u (0x%04x) \"%s\"", id, text, unsigned(v.raw), unsigned(v.raw),
                         value_words(after, id).c_str())};
 }
