@@ -67,7 +67,8 @@ message_box::message_box(QWidget* layer, const std::string& text,
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString("#msgbox { background: %1; border-radius: 4px; }")
                       .arg(css565(COLOR_MSGBOX_BG)));
-    setFont(ui_font(MSGBOX_FONT_PX));
+    // Set on each child: style sheets stop a parent's font from propagating.
+    const QFont font = ui_font(MSGBOX_FONT_PX);
     auto* glow = new QGraphicsDropShadowEffect(this);
     glow->setColor(Qt::white);
     glow->setBlurRadius(MSGBOX_SHADOW);
@@ -77,6 +78,7 @@ message_box::message_box(QWidget* layer, const std::string& text,
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(MSGBOX_PAD, MSGBOX_PAD, MSGBOX_PAD, MSGBOX_PAD);
     rows->setSpacing(MSGBOX_ROW_GAP);
+    label_->setFont(font);
     label_->setStyleSheet("color: white;");
     label_->setAlignment(Qt::AlignCenter);
     rows->addWidget(label_, 0, Qt::AlignHCenter);
@@ -87,6 +89,7 @@ message_box::message_box(QWidget* layer, const std::string& text,
     for (size_t i = 0; i < buttons.size(); ++i) {
         QPushButton* b = helper_button(buttons[i], this);
         b->setStyleSheet(b->styleSheet() + "QPushButton { color: black; }");
+        b->setFont(font);
         const int index = static_cast<int>(i);
         connect(b, &QPushButton::clicked, this, [this, cb, index] {
             if (cb)

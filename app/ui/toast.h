@@ -5,6 +5,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "app/ui/color565.h"
+
 constexpr int TOAST_CHECK_MS = 100;
 
 // Durations used by the device link's notices.

@@ -96,6 +96,8 @@ TEST_F(Helpers, MessageBoxCallsBackWithTheClickedButtonAndBlocksTheScreen)
                               });
     QPointer<QWidget> layer = box->parentWidget();
     ASSERT_EQ(box->buttons().size(), 2u);
+    EXPECT_EQ(box->label()->font().pixelSize(), 24);
+    EXPECT_EQ(box->buttons()[0]->font().pixelSize(), 24);
     EXPECT_EQ(layer->parentWidget(), screen);
     EXPECT_NE(hit(QPoint(5, 5)), under);
     EXPECT_NE(hit(QPoint(5, 5)), nullptr);
