@@ -3,10 +3,10 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/ui/dim_layer.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/ui_font.h"
 
@@ -20,29 +20,6 @@ constexpr int MSGBOX_FONT_PX = 24;
 constexpr uint16_t BUTTON_BG = 0x5AEB;
 constexpr uint16_t BUTTON_PRESSED_BG = 0x34DF;
 constexpr uint16_t BUTTON_PRESSED_BORDER = 0x061E;
-
-// Full-screen dimming layer: swallows pointer input, keeps its box centred.
-class dim_layer : public QWidget {
-public:
-    explicit dim_layer(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_NoMousePropagation);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter(this).fillRect(rect(), QColor(0, 0, 0, 102));   // 40 %
-    }
-    void resizeEvent(QResizeEvent*) override
-    {
-        for (QWidget* box : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            box->adjustSize();
-            box->move((width() - box->width()) / 2, (height() - box->height()) / 2);
-        }
-    }
-    void mousePressEvent(QMouseEvent*) override {}
-};
 
 }  // namespace
 
@@ -108,11 +85,9 @@ message_box* msgbox(QWidget* parent, const std::string& text,
 {
     if (!parent)
         parent = ui_screen();
-    auto* layer = new dim_layer(parent);
+    auto* layer = new dim_layer(parent, DIM_40);
     auto* box = new message_box(layer, text, buttons, std::move(cb));
-    ui_fill_parent(layer);
-    box->adjustSize();
-    box->move((layer->width() - box->width()) / 2, (layer->height() - box->height()) / 2);
+    layer->centre_children();
     layer->show();
     ui_raise(layer);
     return box;

@@ -1,11 +1,10 @@
 #include "app/ui/shell_overlays.h"
 
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "app/ui/dim_layer.h"
 #include "app/ui/translate.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/ui_font.h"
@@ -15,41 +14,10 @@ namespace {
 constexpr int IDENTITY_FONT_PX = 24;
 constexpr int IDENTITY_PAD = 32;
 constexpr int IDENTITY_RADIUS = 8;
-constexpr int BLOCK_ALPHA_80 = 204;
 const QColor PALETTE_GREY(0x9E, 0x9E, 0x9E);
 
-// Takes every pointer event that reaches it.
-class input_blocker : public QWidget {
-public:
-    explicit input_blocker(QWidget* parent, int dim_alpha = 0) : QWidget(parent), alpha_(dim_alpha)
-    {
-        setAttribute(Qt::WA_NoMousePropagation);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (alpha_ > 0)
-            QPainter(this).fillRect(rect(), QColor(0, 0, 0, alpha_));
-    }
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
-    void resizeEvent(QResizeEvent*) override
-    {
-        if (QWidget* box = findChild<QWidget*>("identity_box")) {
-            box->adjustSize();
-            box->move((width() - box->width()) / 2, (height() - box->height()) / 2);
-        }
-    }
-
-private:
-    int alpha_;
-};
-
-QPointer<input_blocker> g_lock;
-QPointer<input_blocker> g_identity;
+QPointer<dim_layer> g_lock;
+QPointer<dim_layer> g_identity;
 
 }  // namespace
 
@@ -61,8 +29,7 @@ void lock_overlay_set(bool on)
     }
     if (g_lock || !ui_screen())
         return;
-    g_lock = new input_blocker(ui_screen());
-    ui_fill_parent(g_lock);
+    g_lock = new dim_layer(ui_screen(), 0);
     g_lock->show();
     ui_raise(g_lock);
 }
@@ -73,7 +40,7 @@ void show_identity_blocked()
 {
     if (g_identity || !ui_top())
         return;
-    g_identity = new input_blocker(ui_top(), BLOCK_ALPHA_80);
+    g_identity = new dim_layer(ui_top(), DIM_80);
     auto* box = new QWidget(g_identity);
     box->setObjectName("identity_box");
     box->setAttribute(Qt::WA_StyledBackground);
@@ -88,7 +55,7 @@ void show_identity_blocked()
     label->setStyleSheet("color: white;");
     label->setAlignment(Qt::AlignCenter);
     col->addWidget(label);
-    ui_fill_parent(g_identity);
+    g_identity->centre_children();
     g_identity->show();
     ui_add_system(g_identity);
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "app/ui/dim_layer.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/ui_font.h"
 
@@ -16,33 +17,8 @@ constexpr int SPINNER_FRAME_MS = 30;
 constexpr int SPINNER_STEP_DEG = 12;
 constexpr uint16_t OVERLAY_BOX_BG = 0x2104;
 
-class overlay_layer : public QWidget {
-public:
-    explicit overlay_layer(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_NoMousePropagation);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter(this).fillRect(rect(), QColor(0, 0, 0, 102));
-    }
-    void resizeEvent(QResizeEvent*) override { centre(); }
-    void mousePressEvent(QMouseEvent*) override {}
-
-public:
-    void centre()
-    {
-        if (QWidget* box = findChild<QWidget*>("status_box")) {
-            box->adjustSize();
-            box->move((width() - box->width()) / 2, (height() - box->height()) / 2);
-        }
-    }
-};
-
 struct overlay_record {
-    QPointer<overlay_layer> layer;
+    QPointer<dim_layer> layer;
     QLabel* label = nullptr;
     spinner* spin = nullptr;
 };
@@ -97,7 +73,7 @@ void spinner::timerEvent(QTimerEvent*)
 
 void status_overlay_create(QWidget* parent)
 {
-    auto* layer = new overlay_layer(parent);
+    auto* layer = new dim_layer(parent, DIM_40);
     auto* box = new QWidget(layer);
     box->setObjectName("status_box");
     box->setAttribute(Qt::WA_StyledBackground);
@@ -113,7 +89,6 @@ void status_overlay_create(QWidget* parent)
     label->setAlignment(Qt::AlignCenter);
     col->addWidget(spin, 0, Qt::AlignHCenter);
     col->addWidget(label, 0, Qt::AlignHCenter);
-    ui_fill_parent(layer);
     layer->hide();
     g_overlay = {layer, label, spin};
 }
@@ -126,7 +101,7 @@ void status_overlay_show(const char* text, uint16_t color)
     g_overlay.spin->set_color(qcolor565(color));
     g_overlay.label->setText(QString::fromUtf8(text));
     g_overlay.layer->show();
-    g_overlay.layer->centre();
+    g_overlay.layer->centre_children();
     ui_raise(g_overlay.layer);
 }
 
@@ -141,7 +116,7 @@ void status_overlay_set_text(const char* text)
     if (!g_overlay.layer)
         return;
     g_overlay.label->setText(QString::fromUtf8(text));
-    g_overlay.layer->centre();
+    g_overlay.layer->centre_children();
 }
 
 bool status_overlay_visible() { return g_overlay.layer && g_overlay.layer->isVisible(); }

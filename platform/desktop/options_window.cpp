@@ -41,6 +41,17 @@ bool* form_flag(options_form& f, int i)
     return flags[i];
 }
 
+// Selects the item with that text, or shows the text when no item has it.
+void select_or_edit(QComboBox* box, const std::string& text)
+{
+    const QString t = QString::fromStdString(text);
+    const int index = box->findText(t);
+    if (index >= 0)
+        box->setCurrentIndex(index);
+    else
+        box->setEditText(t);
+}
+
 }  // namespace
 
 options_form options_form_initial(const app_options& opt)
@@ -89,24 +100,14 @@ options_window::options_window(const options_form& initial, QWidget* parent) : Q
     for (int i = 1; i <= PORT_COUNT; ++i)
         port_->addItem(QString("COM%1").arg(i));
     // The current port, also when it is not one of the listed names.
-    const QString port = QString::fromStdString(initial.port);
-    const int port_index = port_->findText(port);
-    if (port_index >= 0)
-        port_->setCurrentIndex(port_index);
-    else
-        port_->setEditText(port);
+    select_or_edit(port_, initial.port);
 
     (new QLabel("波特率：", this))->setGeometry(80, 80, 80, 30);
     baud_ = new QComboBox(this);
     baud_->setGeometry(190, 80, 130, COMBO_H);
     baud_->setEditable(true);
     baud_->addItems({"19200", "115200", "128000"});
-    const QString baud = QString::fromStdString(initial.baud);
-    const int baud_index = baud_->findText(baud);
-    if (baud_index >= 0)
-        baud_->setCurrentIndex(baud_index);
-    else
-        baud_->setEditText(baud);
+    select_or_edit(baud_, initial.baud);
 
     auto* ok = new QPushButton("确认", this);
     ok->setGeometry(90, 140, 90, 40);

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QPushButton>
 #include <QWheelEvent>
 
 #include "app/app_core.h"
@@ -10,27 +9,12 @@
 #include "app/ui/shell_overlays.h"
 #include "app/ui/toast.h"
 #include "app/ui/translate.h"
-#include "app/ui/ui_context.h"
 #include "app/ui/wheel_input.h"
+#include "screen_fixture.h"
 
 namespace {
 
-struct ShellUi : ::testing::Test {
-    manual_clock clock;
-    QWidget top;
-    QWidget* screen = new QWidget(&top);
-    QPushButton* under = new QPushButton("under", screen);
-
-    void SetUp() override
-    {
-        top.resize(1280, 800);
-        screen->setGeometry(0, 0, 1280, 800);
-        under->setGeometry(600, 380, 80, 40);
-        ui_init(screen, &top, clock);
-        top.show();
-    }
-    QWidget* hit(QPoint p) { return top.childAt(p); }
-};
+using ShellUi = ScreenFixture;
 
 TEST_F(ShellUi, LockOverlaySwallowsPointerInputUntilRemoved)
 {

@@ -7,39 +7,23 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/clock.h"
 #include "app/ui/message_box.h"
 #include "app/ui/radio_group.h"
 #include "app/ui/status_overlay.h"
 #include "app/ui/text_entry.h"
 #include "app/ui/toast.h"
-#include "app/ui/ui_context.h"
 #include "app/ui/view_switcher.h"
 #include "platform/desktop/native_edit.h"
+#include "screen_fixture.h"
 
 namespace {
 
-// A window with an active screen, as the main window has.
-struct Helpers : ::testing::Test {
-    manual_clock clock;
-    QWidget top;
-    QWidget* screen = new QWidget(&top);
-    QPushButton* under = new QPushButton("under", screen);   // something to click through to
-
-    void SetUp() override
-    {
-        top.resize(1280, 800);
-        screen->setGeometry(0, 0, 1280, 800);
-        under->setGeometry(600, 380, 80, 40);
-        ui_init(screen, &top, clock);
-        top.show();
-    }
+struct Helpers : ScreenFixture {
     void TearDown() override
     {
         toast_hide();
         edit_text_cancel();
     }
-    QWidget* hit(QPoint p) { return top.childAt(p); }
 };
 
 TEST_F(Helpers, ToastReplacementRestartsItsTime)
