@@ -10,6 +10,9 @@
 #include "app/app_core.h"
 #include "app/cmdline.h"
 #include "app/main_loop.h"
+#include "app/res/font_cache.h"
+#include "app/res/res_paths.h"
+#include "app/res/res_volume.h"
 #include "app/ui/page_manager.h"
 #include "app/ui/shell_overlays.h"
 #include "app/ui/status_overlay.h"
@@ -44,6 +47,15 @@ void load_id_names(app_core& app)
     std::printf("parse id enum %s!!!!\n", app.names.names.empty() ? "fail" : "success");
 }
 
+// Fonts of the common sizes; the 16-pixel one becomes the screen's text font.
+void setup_fonts(main_window& window)
+{
+    font_set_screen(window.screen());
+    font_preload();
+    window.screen()->setFont(*font_16);
+    QApplication::setFont(*font_16);
+}
+
 // The root page on the active screen with the main holder; home shows
 // itself when added, then the brief page of strip 0.
 void create_root(app_core& app, main_window& window)
@@ -73,12 +85,14 @@ int application_setup(app_core& app, main_window& window, int argc, char** argv)
     const int rc = cmdline_second_pass(argc, argv, opt, stdout);
     if (rc != CMDLINE_CONTINUE)
         return rc;
+    setup_fonts(window);
     ui_init(window.screen(), &window, app.clock);
     // Registration completes once per process (tests may start the program again).
     static const bool pages_registered = (page_register_complete(), true);
     (void)pages_registered;
     param_store_init(app.store, nullptr);
     scene_dialogs_set_key(scene_key_load(SETTINGS_FILE));
+    res_icons_init();
     status_overlay_create(window.screen());
     create_root(app, window);
     app.shell.engine_enabled = true;
@@ -111,6 +125,9 @@ int kt40_main(int argc, char** argv)
 
     if (setting("DEBUG") == "yes" && !run_options_window(app->options))
         return 0;
+
+    // A damaged volume is reported and leaves blank icons and the default font.
+    res_mount();
     std::srand(clock.now_ms());
 
     main_window window;

@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include "app/res/res_image.h"
+#include "app/res/res_paths.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/ui_font.h"
 #include "platform/desktop/native_edit.h"
@@ -12,7 +14,7 @@
 namespace {
 
 constexpr int EDIT_FONT_PX = 24;
-constexpr int EDIT_ICON_SIZE = 32;   // when the icon image is not available
+constexpr int EDIT_ICON_SIZE = 32;   // the drawn stand-in when the volume lacks the image
 constexpr const char* EDIT_ICON_IMAGE = "res/common/img_edit.png";
 
 // Full-screen and transparent: a click outside the edit box ends the entry.
@@ -32,12 +34,13 @@ class edit_icon_widget : public QWidget {
 public:
     explicit edit_icon_widget(QWidget* parent) : QWidget(parent)
     {
-        QPixmap img(EDIT_ICON_IMAGE);
+        QImage img = res_image(res_path(EDIT_ICON_IMAGE));
         if (!img.isNull()) {
+            img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
             QPainter p(&img);
             p.setCompositionMode(QPainter::CompositionMode_SourceIn);
             p.fillRect(img.rect(), Qt::white);
-            pix_ = img;
+            pix_ = QPixmap::fromImage(img);
         }
         setFixedSize(pix_.isNull() ? QSize(EDIT_ICON_SIZE, EDIT_ICON_SIZE) : pix_.size());
         setCursor(Qt::PointingHandCursor);

@@ -1,10 +1,13 @@
 #include "app/ui/ui_font.h"
 
+#include "app/res/font_cache.h"
+
 QFont ui_font(int px)
 {
-    // Qt's default family with the pixel size; the font cache of the resource
-    // volume replaces this when it is available.
-    QFont f;
-    f.setPixelSize(px);
+    // The volume's font at that size; when the volume has no usable font the
+    // cache answers with the screen's default font, which still gets the size.
+    QFont f = *font_get(px);
+    if (f.pixelSize() != px)
+        f.setPixelSize(px);
     return f;
 }

@@ -1,5 +1,5 @@
-// The interface font at a pixel size. Every helper and page takes its font
-// from here, so the font source is chosen in one place.
+// The interface font at a pixel size, as a value the helpers can set on
+// their widgets: the font cache's font, never of another size.
 #pragma once
 #include <QFont>
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "app/res/res_paths.h"
 #include "app/startup.h"
 #include "app/ui/page_manager.h"
 #include "platform/desktop/main_window.h"
@@ -21,6 +22,7 @@ page_id main_holder_page = 0;
 bool root_fills_screen = false;
 bool options_shown = false;
 bool main_window_started = false;
+QFont screen_font;
 
 TEST(Start, OpensTheKt40WindowAndRunsUntilClosed)
 {
@@ -34,6 +36,7 @@ TEST(Start, OpensTheKt40WindowAndRunsUntilClosed)
             page_object* shown = holder_current(page_main_holder());
             main_holder_page = shown ? shown->id() : 0;
             root_fills_screen = page_root() && page_root()->geometry() == w.screen()->rect();
+            screen_font = w.screen()->font();
             w.close();
         });
     };
@@ -59,6 +62,10 @@ TEST(Start, OpensTheKt40WindowAndRunsUntilClosed)
     EXPECT_LT(probe, parsing);
     EXPECT_LT(parsing, parsed);
     EXPECT_LT(parsed, registered);
+    // the resource volume is mounted, its icons listed, its font the screen's
+    EXPECT_EQ(res_icon_count(), 60);
+    EXPECT_EQ(screen_font.family(), "KT40 UI");
+    EXPECT_EQ(screen_font.pixelSize(), 16);
 }
 
 TEST(Start, CancellingTheOptionsWindowEndsWithCode0BeforeTheWindowAppears)
