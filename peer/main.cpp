@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/catalogue/param_layout.h"
+#include "app/ui/translate.h"
 #include "peer/mixer_ctl.h"
 #include "peer/mixer_options.h"
 #include "peer/mixer_server.h"
@@ -17,6 +19,9 @@ void on_signal(int) { stop_requested = true; }
 
 int main(int argc, char** argv)
 {
+    // Values are described in English words in the log and on the control port.
+    lang_startup("en");
+    param_desc_init();
     if (argc >= 2 && std::strcmp(argv[1], "ctl") == 0)
         return mixer_ctl_main(argc, argv);
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/catalogue/param_describe.h"
 #include "peer/mixer_peer.h"
 
 namespace {
@@ -97,6 +98,21 @@ std::string mixer_ctl_execute(mixer_peer& p, const std::string& line)
             return "error: usage: set ID (0-2833) VALUE (0-65535)";
         mixer_set_value(p, static_cast<param_id>(id), static_cast<uint16_t>(value));
         return "ok " + std::to_string(value);
+    }
+    if (cmd == "describe") {
+        if (w.size() != 2 || !parse_number(w[1], 65535, id))
+            return "error: usage: describe ID";
+        if (id >= PARAM_COUNT)
+            return "error: no parameter " + w[1] + " (ids are 0-2833)";
+        return "ok " + param_describe(p.state.values, static_cast<uint32_t>(id));
+    }
+    if (cmd == "parse") {
+        if (w.size() != 3 || !parse_number(w[1], 65535, id))
+            return "error: usage: parse ID TEXT";
+        const param_parse_result r = param_parse(p.state.values, static_cast<uint32_t>(id), w[2].c_str());
+        if (!r.ok)
+            return "error: " + r.message;
+        return "ok " + std::to_string(r.raw);
     }
     if (cmd == "scenes" && w.size() == 1)
         return "ok " + json_names(p.state.scene_names.data(), p.state.scene_names.size());

@@ -4,6 +4,8 @@
 //   scenes            the sixteen scene names, a JSON array
 //   names             the 64 channel names, a JSON array
 //   stats             frame counters, a JSON object
+//   describe ID       the id and its current value in words
+//   parse ID TEXT     the raw value that typed TEXT would set, or a refusal
 // Answers begin with "ok " or "error: ".
 #pragma once
 #include <string>

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "app/catalogue/param_describe.h"
 #include "app/protocol/link_frame.h"
 #include "app/text_util.h"
 
@@ -139,6 +140,8 @@ void handle_write(mixer_peer& p, int client, const uint8_t* pl, size_t n)
         ++p.counters.writes;
         if (p.state.values[id] != v) {
             p.state.values[id] = v;
+            if (p.verbose)
+                log(p, "client " + std::to_string(client) + " sets " + param_describe(p.state.values, id));
             changed.emplace_back(id, v);
             p.dirty = true;
         }
@@ -402,6 +405,8 @@ void mixer_set_value(mixer_peer& p, param_id id, uint16_t value)
         return;
     p.state.values[id] = value;
     p.dirty = true;
+    if (p.verbose)
+        log(p, "reports " + param_describe(p.state.values, id));
     send_pairs(p, ALL_CLIENTS, true, CMD_DEVICE_CHANGE, {{id, value}});
 }
 

@@ -42,6 +42,9 @@ struct mixer_peer {
     // Millisecond tick, for the meters.
     std::function<uint32_t()> now;
 
+    // Log every written or reported value in words (id, channel, value text).
+    bool verbose = false;
+
     mixer_counters counters;
     std::optional<mixer_upload> upload;
     bool dirty = false;   // state changed since the last save

@@ -115,6 +115,7 @@ public:
         };
         peer_.log = [this](const std::string& l) { log_line(l); };
         peer_.now = [] { return tick_ms(); };
+        peer_.verbose = !o.quiet;
     }
 
     ~server()
