@@ -7,14 +7,7 @@
 #include <cmath>
 
 #include "app/ui/widgets/qcolor565.h"
-
-namespace {
-
-// Knob images will come from the resource volume; this is the one place that
-// reads them.
-QImage load_knob_image(const QString& path) { return QImage(path); }
-
-}  // namespace
+#include "app/ui/widgets/widget_image.h"
 
 fader::fader(QWidget* parent) : QWidget(parent)
 {
@@ -63,7 +56,7 @@ void fader::set_knob_image(const char* path)
         knob_h = 18;
     } else {
         knob_img = QString::fromUtf8(path);
-        QImage img = load_knob_image(knob_img);
+        QImage img = widget_image(path);
         if (!img.isNull()) {
             knob_pixels = std::move(img);
             knob_w = static_cast<int16_t>(knob_pixels.width());
