@@ -2,10 +2,11 @@
 
 #include <QImage>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
+#include "app/res/res_image.h"
+#include "app/res/res_volume.h"
 #include "app/ui/widgets/fader.h"
 #include "app/ui/widgets/qcolor565.h"
 
@@ -129,22 +130,22 @@ TEST_F(FaderTest, FillAndKnobFollowTheValue)
 
 TEST(FaderKnob, ImageSetsTheKnobSizeAndNullRestoresTheDrawnOne)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString png = dir.filePath("knob.png");
-    QImage knob(40, 20, QImage::Format_RGB32);
-    knob.fill(Qt::red);
-    ASSERT_TRUE(knob.save(png));
+    ASSERT_TRUE(res_mount());
+    const char* grey = "res/assets/slider/normal/img_slider_grey.png";
+    const QImage img = res_image(grey);
+    ASSERT_FALSE(img.isNull());
+    ASSERT_NE(img.size(), QSize(30, 18));
 
     std::unique_ptr<fader> f{fader_create(nullptr)};
     f->resize(130, 250);
-    fader_set_knob_image(f.get(), png.toUtf8().constData());
-    EXPECT_EQ(f->knob_size(), QSize(40, 20));
-    EXPECT_EQ(fader_travel_top(f.get()), 16 + 10);
-    EXPECT_EQ(f->geometry_px().tick_gap, (40 - 10 - 4) / 2);
+    fader_set_knob_image(f.get(), grey);
+    EXPECT_EQ(f->knob_size(), img.size());
+    EXPECT_EQ(fader_travel_top(f.get()), 16 + img.height() / 2);
+    const int gap = (img.width() - 10 - 4) / 2;
+    EXPECT_EQ(f->geometry_px().tick_gap, gap < 5 ? 4 : gap);
 
-    fader_set_knob_image(f.get(), dir.filePath("missing.png").toUtf8().constData());
-    EXPECT_EQ(f->knob_size(), QSize(40, 20));
+    fader_set_knob_image(f.get(), "res/assets/slider/normal/no_such_knob.png");
+    EXPECT_EQ(f->knob_size(), img.size());
 
     fader_set_knob_image(f.get(), nullptr);
     EXPECT_EQ(f->knob_size(), QSize(30, 18));

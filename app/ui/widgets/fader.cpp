@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "app/ui/widgets/qcolor565.h"
-#include "app/ui/widgets/widget_image.h"
+#include "app/res/res_image.h"
 
 fader::fader(QWidget* parent) : QWidget(parent)
 {
@@ -56,7 +56,7 @@ void fader::set_knob_image(const char* path)
         knob_h = 18;
     } else {
         knob_img = QString::fromUtf8(path);
-        QImage img = widget_image(path);
+        QImage img = res_image(path);
         if (!img.isNull()) {
             knob_pixels = std::move(img);
             knob_w = static_cast<int16_t>(knob_pixels.width());

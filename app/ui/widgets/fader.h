@@ -22,8 +22,8 @@ public:
     void set_value(float db);
     float value() const { return value_db; }
     int32_t value_rounded() const { return value_int; }
-    // Knob image by resource path; nullptr returns to the drawn knob. An image
-    // that cannot be read leaves the knob size as it was.
+    // Knob image by resource path ("res/assets/slider/..."); nullptr returns to
+    // the drawn knob. An image that cannot be read leaves the knob size as it was.
     void set_knob_image(const char* path);
     QSize knob_size() const { return {knob_w, knob_h}; }
     // Knob-centre y range, for aligning meters beside the fader.

@@ -6,7 +6,7 @@
 
 #include "app/text_util.h"
 #include "app/ui/widgets/qcolor565.h"
-#include "app/ui/widgets/widget_image.h"
+#include "app/res/res_image.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ void value_box::set_icon(const char* path)
     if (next == icon)
         return;
     icon = next;
-    icon_img = widget_image(path);
+    icon_img = path ? res_image(path) : QImage();
     update();
 }
 
