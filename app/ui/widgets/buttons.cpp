@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "app/res/font_cache.h"
 #include "app/ui/widgets/qcolor565.h"
 
 namespace {
@@ -103,9 +104,7 @@ tile_btn::tile_btn(QWidget* parent) : QAbstractButton(parent)
     title_layout->setContentsMargins(0, 0, 0, 0);
     title_label_ = new QLabel(title_box);
     title_label_->setAlignment(Qt::AlignCenter);
-    QFont f = title_label_->font();
-    f.setPixelSize(16);
-    title_label_->setFont(f);
+    title_label_->setFont(*font_get(16));
     title_layout->addWidget(title_label_);
     column->addWidget(title_box, 0);
 
