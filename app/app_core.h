@@ -61,6 +61,8 @@ struct app_core {
     shell_hooks hooks;
     id_names names;
     int lock_mode = LOCK_FREE;
+    // Set while the lock dialog holds the surface locked.
+    bool screen_locked = false;
     // Asks the main loop for an engine pass now (transport threads and value
     // reports); safe to call from any thread.
     std::function<void()> wake;

@@ -1,19 +1,28 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "app/app_core.h"
+#include "app/catalogue/param_layout.h"
 #include "app/cmdline.h"
 #include "app/main_loop.h"
 #include "app/res/font_cache.h"
 #include "app/res/res_paths.h"
 #include "app/res/res_volume.h"
+#include "app/ui/page_manager.h"
+#include "app/ui/shell_overlays.h"
+#include "app/ui/status_overlay.h"
 #include "app/ui/translate.h"
+#include "app/ui/ui_context.h"
+#include "app/ui/wheel_input.h"
+#include "platform/desktop/desktop_dialogs.h"
 #include "platform/desktop/main_window.h"
+#include "platform/desktop/options_window.h"
 #include "platform/ini.h"
 #include "platform/relay_probe.h"
 
@@ -48,6 +57,21 @@ void setup_fonts(main_window& window)
     QApplication::setFont(*font_16);
 }
 
+// The root page on the active screen with the main holder; home shows
+// itself when added, then the brief page of strip 0.
+void create_root(app_core& app, main_window& window)
+{
+    page_object* root = page_root_create(window.screen());
+    holder_add(page_main_holder(), PAGE_HOME);
+    page_open_brief(0);
+    app.store.hooks.notify = [root = QPointer<page_object>(root)](param_id id, uint16_t value,
+                                                                 bool from_device) {
+        page_send(root, page_msg::param_changed(id, value, from_device), true);
+    };
+    app.hooks.lock_overlay = lock_overlay_set;
+    app.hooks.player_shown = [] { return page_shown_is(PAGE_PLAYER); };
+}
+
 // Application set-up; returns an exit code when the program must end, else -1.
 int application_setup(app_core& app, main_window& window, int argc, char** argv)
 {
@@ -63,9 +87,21 @@ int application_setup(app_core& app, main_window& window, int argc, char** argv)
     if (rc != CMDLINE_CONTINUE)
         return rc;
     setup_fonts(window);
+    ui_init(window.screen(), &window, app.clock);
+    // Registration completes once per process (tests may start the program again).
+    static const bool pages_registered = (page_register_complete(), true);
+    (void)pages_registered;
+    param_desc_init();
     param_store_init(app.store, nullptr);
+    scene_dialogs_set_key(scene_key_load(SETTINGS_FILE));
     res_icons_init();
+    status_overlay_create(window.screen());
+    create_root(app, window);
     app.shell.engine_enabled = true;
+    // The wheel is encoder 2 of the panel.
+    new wheel_input(&window, [&app](int step) {
+        wheel_encoder_step(app, page_root(), WHEEL_ENCODER_INDEX, step);
+    });
     supervision_start(app);
     return CMDLINE_CONTINUE;
 }
@@ -84,14 +120,17 @@ int kt40_main(int argc, char** argv)
     if (first.wdc)
         relay_wait();
 
+    steady_tick_clock clock;
+    auto app = std::make_unique<app_core>(clock);
+    // The widget library comes first here: the options window needs it.
+    QApplication qapp(argc, argv);
+
+    if (setting("DEBUG") == "yes" && !run_options_window(app->options))
+        return 0;
+
     // A damaged volume is reported and leaves blank icons and the default font.
     res_mount();
-
-    steady_tick_clock clock;
     std::srand(clock.now_ms());
-
-    QApplication qapp(argc, argv);
-    auto app = std::make_unique<app_core>(clock);
 
     main_window window;
     window.setWindowTitle(MODEL_TEXT);
@@ -108,5 +147,8 @@ int kt40_main(int argc, char** argv)
     if (kt40_started_hook)
         kt40_started_hook(window);
     qapp.exec();
+    // No file thread may outlive the application.
+    scene_file_threads_wait();
+    page_manager_reset();
     return 0;
 }

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev        # libFuzzer and sanitizers
   xvfb xauth x11-utils            # real-window tests
+  imagemagick                     # screenshots of the real window (import)
   socat iproute2 util-linux       # pseudo-terminals, private network namespaces
   # resource volume: FAT tools, the UI font and its subsetter
   mtools dosfstools python3-fonttools python3-pil fonts-droid-fallback

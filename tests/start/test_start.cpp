@@ -2,15 +2,26 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 #include "app/res/res_paths.h"
 #include "app/startup.h"
+#include "app/ui/page_manager.h"
 #include "platform/desktop/main_window.h"
+#include "platform/desktop/options_window.h"
 
 namespace {
 
 QString title;
 QSize client;
 bool visible = false;
+page_id root_id = 0;
+page_id main_holder_page = 0;
+bool root_fills_screen = false;
+bool options_shown = false;
+bool main_window_started = false;
 QFont screen_font;
 
 TEST(Start, OpensTheKt40WindowAndRunsUntilClosed)
@@ -21,20 +32,69 @@ TEST(Start, OpensTheKt40WindowAndRunsUntilClosed)
             title = w.windowTitle();
             client = w.screen()->size();
             visible = w.isVisible();
+            root_id = page_root() ? page_root()->id() : 0;
+            page_object* shown = holder_current(page_main_holder());
+            main_holder_page = shown ? shown->id() : 0;
+            root_fills_screen = page_root() && page_root()->geometry() == w.screen()->rect();
             screen_font = w.screen()->font();
             w.close();
         });
     };
     char arg0[] = "kt40";
     char* argv[] = {arg0, nullptr};
+    testing::internal::CaptureStdout();
     EXPECT_EQ(kt40_main(1, argv), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    kt40_started_hook = nullptr;
     EXPECT_EQ(title, "KT40");
     EXPECT_TRUE(visible);
     EXPECT_EQ(client, QSize(1280, 800));
+    // The root page with the main holder, which shows home.
+    EXPECT_EQ(root_id, PAGE_MAIN);
+    EXPECT_EQ(main_holder_page, PAGE_HOME);
+    EXPECT_TRUE(root_fills_screen);
+    // Start-up prints in their order.
+    const size_t probe = out.find("local device: ");
+    const size_t parsing = out.find("parsing cmdline...");
+    const size_t parsed = out.find("parse cmdline finished!");
+    const size_t registered = out.find("register page: main\n");
+    ASSERT_NE(registered, std::string::npos) << out;
+    EXPECT_LT(probe, parsing);
+    EXPECT_LT(parsing, parsed);
+    EXPECT_LT(parsed, registered);
     // the resource volume is mounted, its icons listed, its font the screen's
     EXPECT_EQ(res_icon_count(), 60);
     EXPECT_EQ(screen_font.family(), "KT40 UI");
     EXPECT_EQ(screen_font.pixelSize(), 16);
+}
+
+TEST(Start, CancellingTheOptionsWindowEndsWithCode0BeforeTheWindowAppears)
+{
+    namespace fs = std::filesystem;
+    const fs::path old = fs::current_path();
+    const fs::path dir = fs::temp_directory_path() / ("kt40_start_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    std::ofstream("nativecfg.ini") << "[app]\nDEBUG=yes\n";
+
+    options_window_shown_hook = [](options_window& w) {
+        options_shown = true;
+        w.reject();
+    };
+    kt40_started_hook = [](main_window& w) {
+        main_window_started = true;
+        w.close();
+    };
+    char arg0[] = "kt40";
+    char* argv[] = {arg0, nullptr};
+    EXPECT_EQ(kt40_main(1, argv), 0);
+    EXPECT_TRUE(options_shown);
+    EXPECT_FALSE(main_window_started);
+    options_window_shown_hook = nullptr;
+    kt40_started_hook = nullptr;
+    fs::current_path(old);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "app/ui/page_manager.h"
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -9,5 +11,8 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As at start-up: the pages that registered themselves enter the table
+    // once; tests that build their own table restore this one afterwards.
+    page_register_complete();
     return RUN_ALL_TESTS();
 }

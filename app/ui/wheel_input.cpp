@@ -1,0 +1,52 @@
+#include "app/ui/wheel_input.h"
+
+#include <QCoreApplication>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include "app/app_core.h"
+#include "app/ui/page_manager.h"
+
+namespace {
+constexpr int NOTCH = 120;   // angle delta of one wheel notch
+}
+
+wheel_input::wheel_input(QWidget* window, std::function<void(int)> on_step)
+    : QObject(window), window_(window), on_step_(std::move(on_step))
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+wheel_input::~wheel_input()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+bool wheel_input::eventFilter(QObject* obj, QEvent* e)
+{
+    if (e->type() != QEvent::Wheel)
+        return false;
+    auto* w = qobject_cast<QWidget*>(obj);
+    if (!w || w->window() != window_)
+        return false;
+    rest_ += static_cast<QWheelEvent*>(e)->angleDelta().y();
+    while (rest_ >= NOTCH) {
+        rest_ -= NOTCH;
+        if (on_step_)
+            on_step_(+1);
+    }
+    while (rest_ <= -NOTCH) {
+        rest_ += NOTCH;
+        if (on_step_)
+            on_step_(-1);
+    }
+    return true;
+}
+
+void wheel_encoder_step(const app_core& app, QObject* root, int index, int value)
+{
+    if (app.screen_locked || app.lock_mode != LOCK_FREE)
+        return;
+    page_send(qobject_cast<QWidget*>(root), page_msg::encoder(index, value >= 1 ? 1 : -1), true);
+}

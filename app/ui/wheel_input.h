@@ -1,0 +1,32 @@
+// The mouse wheel as the interface's encoder: every notch over the main
+// window becomes one step of encoder 2, +1 turning away from the user and
+// -1 towards. Wheel events never scroll anything else.
+#pragma once
+#include <QObject>
+#include <functional>
+
+constexpr int WHEEL_ENCODER_INDEX = 2;
+
+class wheel_input : public QObject {
+    Q_OBJECT
+public:
+    // Watches wheel events for `window` and its children (installed on the
+    // application, so a widget under the pointer never sees them).
+    wheel_input(QWidget* window, std::function<void(int step)> on_step);
+    ~wheel_input() override;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    QWidget* window_;
+    std::function<void(int)> on_step_;
+    int rest_ = 0;   // eighths of a degree not yet worth a step (fine-grained wheels)
+};
+
+struct app_core;
+
+// A wheel step as a step of panel encoder `index`: ignored while the screen
+// is locked or the lock mode is not free; otherwise page message 4 (index,
+// +1 for value >= 1, else -1) to the root with delivery.
+void wheel_encoder_step(const app_core& app, QObject* root, int index, int value);
