@@ -8,7 +8,7 @@
 #include "app/res/res_image.h"
 #include "app/res/res_volume.h"
 #include "app/ui/widgets/fader.h"
-#include "app/ui/widgets/qcolor565.h"
+#include "app/ui/ui_context.h"
 
 namespace {
 

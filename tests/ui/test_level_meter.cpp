@@ -5,6 +5,7 @@
 #include <QTest>
 #include <memory>
 
+#include "app/ui/ui_context.h"
 #include "app/ui/widgets/level_meter.h"
 #include "app/ui/widgets/meter_zones.h"
 
@@ -100,10 +101,10 @@ TEST(LevelMeter, ShowsTheLitRowsBelowTheValue)
     struct row { int value; int lit_top; };
     for (const row r : {row{0, 100}, row{60, 50}, row{120, 0}}) {
         meter_set_value(m.get(), r.value);
-        const QImage shown = m->grab().toImage().convertToFormat(QImage::Format_RGB16);
+        const QImage shown = m->grab().toImage();
         for (int y = 0; y < 100; ++y) {
             const QImage& src = y < r.lit_top ? m->dark_image() : m->lit_image();
-            ASSERT_EQ(px(shown, y), px(src, y)) << "value " << r.value << " row " << y;
+            ASSERT_EQ(shown.pixel(3, y), qcolor565(px(src, y)).rgb()) << "value " << r.value << " row " << y;
         }
     }
 }

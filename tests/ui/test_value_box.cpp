@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/ui/widgets/buttons.h"
-#include "app/ui/widgets/qcolor565.h"
+#include "app/ui/ui_context.h"
 #include "app/ui/widgets/value_box.h"
 
 namespace {

@@ -57,12 +57,8 @@ TEST(BoxLayout, OptionRowsTileTheArea)
     }
 }
 
-TEST(Color565, ExpansionAndMixing)
+TEST(Color565, StorageAndMixing)
 {
-    EXPECT_EQ(rgb565_to_rgb888(0x0000), 0x000000u);
-    EXPECT_EQ(rgb565_to_rgb888(0xFFFF), 0xFFFFFFu);
-    EXPECT_EQ(rgb565_to_rgb888(0x57EF), 0x52FF7Bu);
-    EXPECT_EQ(rgb565_to_rgb888(0xF800), 0xFF0000u);
     EXPECT_EQ(rgb888_to_565(0x9E9E9E), 0x9CF3);
     EXPECT_EQ(rgb565_mix(0xF800, 0x001F, 255), 0xF800);
     EXPECT_EQ(rgb565_mix(0xF800, 0x001F, 0), 0x001F);

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "app/res/font_cache.h"
-#include "app/ui/widgets/qcolor565.h"
+#include "app/ui/ui_context.h"
 
 namespace {
 

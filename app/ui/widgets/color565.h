@@ -1,10 +1,10 @@
-// 16-bit RGB565 colours, as the interface's colour constants are written.
-// Expansion to 8 bits per channel replicates the high bits into the low ones,
-// which equals round(c * 255 / 31) (or / 63), so 0x0000 and 0xFFFF stay pure
-// black and white. Mixing works on the 5/6-bit channels, the way a 16-bit
+// Colour arithmetic on 16-bit RGB565 values (expansion to 8 bits per channel
+// is rgb565_to_888). Mixing works on the 5/6-bit channels, the way a 16-bit
 // frame buffer blends.
 #pragma once
 #include <cstdint>
+
+#include "app/ui/color565.h"
 
 using color565 = uint16_t;
 
@@ -15,13 +15,6 @@ constexpr uint8_t rgb565_b5(color565 c) { return static_cast<uint8_t>(c & 0x1F);
 constexpr color565 rgb565_make(unsigned r5, unsigned g6, unsigned b5)
 {
     return static_cast<color565>(((r5 & 0x1F) << 11) | ((g6 & 0x3F) << 5) | (b5 & 0x1F));
-}
-
-// 0xRRGGBB, channels expanded by bit replication.
-constexpr uint32_t rgb565_to_rgb888(color565 c)
-{
-    const uint32_t r = rgb565_r5(c), g = rgb565_g6(c), b = rgb565_b5(c);
-    return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
 }
 
 // An 0xRRGGBB colour as a 16-bit display stores it (the low bits dropped).

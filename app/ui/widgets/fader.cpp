@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "app/ui/widgets/qcolor565.h"
+#include "app/ui/ui_context.h"
 #include "app/res/res_image.h"
 
 fader::fader(QWidget* parent) : QWidget(parent)

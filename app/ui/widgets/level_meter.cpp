@@ -7,6 +7,26 @@
 
 #include "app/ui/widgets/meter_zones.h"
 
+namespace {
+
+// Qt's own RGB16 conversion replicates bits; the colours are meant to be
+// expanded exactly (rgb565_to_888), so convert once per size here.
+QImage to_rgb32(const QImage& img565)
+{
+    QImage out(img565.size(), QImage::Format_RGB32);
+    for (int y = 0; y < img565.height(); ++y) {
+        const auto* src = reinterpret_cast<const uint16_t*>(img565.constScanLine(y));
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < img565.width(); ++x) {
+            const rgb888 c = rgb565_to_888(src[x]);
+            dst[x] = qRgb(c.r, c.g, c.b);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 level_meter::level_meter(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -66,8 +86,8 @@ void level_meter::render_images()
     };
     dark_img = make(off_color, off_color, off_color);
     lit_img = make(METER_RED, METER_YELLOW, METER_GREEN);
-    dark_pix = QPixmap::fromImage(dark_img);
-    lit_pix = QPixmap::fromImage(lit_img);
+    dark_pix = QPixmap::fromImage(to_rgb32(dark_img));
+    lit_pix = QPixmap::fromImage(to_rgb32(lit_img));
 }
 
 void level_meter::resizeEvent(QResizeEvent*) { render_images(); }

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/text_util.h"
-#include "app/ui/widgets/qcolor565.h"
+#include "app/ui/ui_context.h"
 #include "app/res/res_image.h"
 
 namespace {
