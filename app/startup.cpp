@@ -15,6 +15,7 @@
 #include "app/res/res_paths.h"
 #include "app/res/res_volume.h"
 #include "app/ui/page_manager.h"
+#include "app/ui/pages/home_page.h"
 #include "app/ui/shell_overlays.h"
 #include "app/ui/status_overlay.h"
 #include "app/ui/translate.h"
@@ -69,6 +70,7 @@ void create_root(app_core& app, main_window& window)
         page_send(root, page_msg::param_changed(id, value, from_device), true);
     };
     app.hooks.lock_overlay = lock_overlay_set;
+    app.hooks.show_link_state = home_set_link_state;
     app.hooks.player_shown = [] { return page_shown_is(PAGE_PLAYER); };
 }
 

@@ -14,6 +14,15 @@ namespace {
 QRgb at(QWidget* w, int x, int y) { return w->grab().toImage().pixel(x, y); }
 QRgb rgb(color565 c) { return qcolor565(c).rgb(); }
 
+bool has_pixel(const QImage& img, QRgb colour)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) == colour)
+                return true;
+    return false;
+}
+
 TEST(ValueBox, TextsKeepTwentyThreeBytesWithoutSplittingCharacters)
 {
     std::unique_ptr<value_box> b{value_box_create(nullptr)};
@@ -137,6 +146,7 @@ TEST(TextBtn, LabelIsCreatedOnlyForText)
     text_btn_set_textf(b.get(), "CH%d", 7);
     ASSERT_NE(b->label(), nullptr);
     EXPECT_EQ(b->label()->text(), "CH7");
+    EXPECT_TRUE(has_pixel(b->grab().toImage(), qRgb(255, 255, 255)));  // white text
     EXPECT_FALSE(b->label()->isHidden());
     text_btn_set_text(b.get(), "");
     EXPECT_TRUE(b->label()->isHidden());
@@ -163,6 +173,7 @@ TEST(TileBtn, ChildrenFollowPressedAndChecked)
 {
     std::unique_ptr<tile_btn> t{tile_btn_create(nullptr)};
     t->setCheckable(true);
+    tile_btn_set_title(t.get(), "TITLE");
     t->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(t.get()));
     const QPoint centre(50, 30);
@@ -174,10 +185,14 @@ TEST(TileBtn, ChildrenFollowPressedAndChecked)
     EXPECT_TRUE(t->children_checked());
     const QPoint strip = t->value_strip()->geometry().center();
     EXPECT_EQ(at(t.get(), strip.x(), strip.y()), rgb(0x146A));
+    const QRect title = t->title_label()->geometry();
+    EXPECT_TRUE(has_pixel(t->grab(title).toImage(), qRgb(0, 0, 0)));  // black title on the checked tile
+    EXPECT_FALSE(has_pixel(t->grab(title).toImage(), qRgb(255, 255, 255)));
     QTest::mouseClick(t.get(), Qt::LeftButton, {}, centre);
     EXPECT_FALSE(t->isChecked());
     EXPECT_FALSE(t->children_checked());
     EXPECT_EQ(at(t.get(), strip.x(), strip.y()), rgb(0x39E8));
+    EXPECT_TRUE(has_pixel(t->grab(title).toImage(), qRgb(255, 255, 255)));
     EXPECT_GE(t->value_strip()->height(), 16);
 }
 

@@ -21,6 +21,8 @@ constexpr int TILE_STRIP_MIN_H = 16;
 
 void set_text_color(QLabel* l, color565 c)
 {
+    // Inside a button a label would take the button's text role.
+    l->setForegroundRole(QPalette::WindowText);
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, qcolor565(c));
     l->setPalette(pal);
