@@ -33,7 +33,7 @@ struct FaderTest : ::testing::Test {
     }
     int knob_y() const
     {
-        return fader_y_of(f->geometry_px(), fader_pos_of(fader_law, FADER_LAW_COUNT, f->value()));
+        return fader_y_of(f->geometry_px(), fader_pos_of(fader_law(), FADER_LAW_COUNT, f->value()));
     }
     void press(int x, int y) { QTest::mousePress(f.get(), Qt::LeftButton, {}, QPoint(x, y)); }
     void move_to(int y) { QTest::mouseMove(f.get(), QPoint(knob_x(), y)); }

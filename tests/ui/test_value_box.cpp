@@ -8,6 +8,7 @@
 #include "app/ui/widgets/buttons.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/value_box.h"
+#include "app/ui/widgets/widget_tag.h"
 
 namespace {
 
@@ -21,6 +22,21 @@ bool has_pixel(const QImage& img, QRgb colour)
             if (img.pixel(x, y) == colour)
                 return true;
     return false;
+}
+
+TEST(WidgetTag, BoxesCarryTheirTagsAndOthersReadZero)
+{
+    QWidget parent;
+    value_box* v = value_box_create(&parent);
+    option_box* o = option_box_create(&parent);
+    text_btn* t = text_btn_create(v);
+    EXPECT_EQ(widget_tag_get(v), WIDGET_TAG_VALUE_BOX);
+    EXPECT_EQ(widget_tag_get(o), WIDGET_TAG_OPTION_BOX);
+    EXPECT_EQ(widget_tag_get(&parent), 0);
+    EXPECT_EQ(widget_tag_get(t), 0);  // a tag is not inherited
+    EXPECT_EQ(widget_tag_get(nullptr), 0);
+    widget_tag_set(t, 7);
+    EXPECT_EQ(widget_tag_get(t), 7);
 }
 
 TEST(ValueBox, TextsKeepTwentyThreeBytesWithoutSplittingCharacters)

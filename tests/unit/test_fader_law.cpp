@@ -6,11 +6,15 @@
 
 namespace {
 
-int32_t pos_of(float db) { return fader_pos_of(fader_law, FADER_LAW_COUNT, db); }
-float value_at(int32_t p) { return fader_value_at(fader_law, FADER_LAW_COUNT, p); }
+int32_t pos_of(float db) { return fader_pos_of(fader_law(), FADER_LAW_COUNT, db); }
+float value_at(int32_t p) { return fader_value_at(fader_law(), FADER_LAW_COUNT, p); }
 
 TEST(FaderLaw, PositionsOfLevels)
 {
+    ASSERT_EQ(fader_law()[0], -120.0f);
+    ASSERT_EQ(fader_law()[9], -46.7f);
+    ASSERT_EQ(fader_law()[48], 0.0f);
+    ASSERT_EQ(fader_law()[60], 10.0f);
     struct row { float db; int32_t pos; };
     const row rows[] = {
         {-120.0f, 0},    {-130.0f, 0},     // below the law clamps to the bottom
@@ -23,7 +27,7 @@ TEST(FaderLaw, PositionsOfLevels)
     for (const row& r : rows)
         EXPECT_EQ(pos_of(r.db), r.pos) << r.db;
     for (int i = 0; i < FADER_LAW_COUNT; ++i)
-        EXPECT_EQ(pos_of(fader_law[i]), i * 1000 / 60) << "law point " << i;
+        EXPECT_EQ(pos_of(fader_law()[i]), i * 1000 / 60) << "law point " << i;
 }
 
 TEST(FaderLaw, LevelsAtPositions)

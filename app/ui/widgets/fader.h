@@ -62,7 +62,7 @@ private:
     color565 card_border = PALETTE_GREY_LIGHTEN_2;
     int pad = 16;
 
-    const float* law = fader_law;
+    const float* law = fader_law();
     int32_t law_count = FADER_LAW_COUNT;
     QString knob_img;             // empty: drawn knob
     QImage knob_pixels;

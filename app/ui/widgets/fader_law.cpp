@@ -2,15 +2,7 @@
 
 #include <algorithm>
 
-const float fader_law[FADER_LAW_COUNT] = {
-    -120.0f, -110.0f, -100.0f, -90.0f, -80.0f, -70.0f, -60.0f, -50.0f, -48.3f, -46.7f,
-    -45.0f,  -43.3f,  -41.7f,  -40.0f, -38.6f, -37.1f, -35.7f, -34.3f, -32.9f, -31.4f,
-    -30.0f,  -28.3f,  -26.7f,  -25.0f, -23.3f, -21.7f, -20.0f, -18.3f, -16.7f, -15.0f,
-    -13.3f,  -11.7f,  -10.0f,  -9.3f,  -8.6f,  -7.9f,  -7.1f,  -6.4f,  -5.7f,  -5.0f,
-    -4.4f,   -3.9f,   -3.3f,   -2.8f,  -2.2f,  -1.7f,  -1.1f,  -0.6f,  0.0f,   0.7f,
-    1.4f,    2.1f,    2.9f,    3.6f,   4.3f,   5.0f,   6.0f,   7.0f,   8.0f,   9.0f,
-    10.0f,
-};
+const float* fader_law() { return detent_table_of(15).values; }
 
 const float fader_mark_db[FADER_MARK_COUNT] = {
     -120.0f, -50.0f, -40.0f, -30.0f, -20.0f, -10.0f, -5.0f, 0.0f, 5.0f, 10.0f,

@@ -6,12 +6,15 @@
 #pragma once
 #include <cstdint>
 
-constexpr int FADER_LAW_COUNT = 61;
+#include "app/catalogue/param_step.h"
+
+constexpr int FADER_LAW_COUNT = FADER_TAPER_COUNT;
 constexpr int FADER_MARK_COUNT = 10;
 constexpr int FADER_POS_MAX = 1000;  // positions are thousandths of the travel
 
-// Levels in dB at equally spaced travel points, bottom to top.
-extern const float fader_law[FADER_LAW_COUNT];
+// Levels in dB at equally spaced travel points, bottom to top: the
+// catalogue's fader taper, so the fader and the level kind agree.
+const float* fader_law();
 // dB values of the scale marks; the first is labelled "-∞".
 extern const float fader_mark_db[FADER_MARK_COUNT];
 

@@ -6,6 +6,7 @@
 
 #include "app/text_util.h"
 #include "app/ui/ui_context.h"
+#include "app/ui/widgets/widget_tag.h"
 #include "app/res/res_image.h"
 
 namespace {
@@ -61,6 +62,7 @@ QString with_line_breaks(const std::string& s)
 value_box::value_box(QWidget* parent) : QAbstractButton(parent)
 {
     setCheckable(true);
+    widget_tag_set(this, WIDGET_TAG_VALUE_BOX);
 }
 
 box_rect value_box::value_rect() const
@@ -153,6 +155,7 @@ void value_box::paintEvent(QPaintEvent*)
 option_box::option_box(QWidget* parent) : QAbstractButton(parent)
 {
     setCheckable(true);
+    widget_tag_set(this, WIDGET_TAG_OPTION_BOX);
 }
 
 box_areas option_box::areas() const
