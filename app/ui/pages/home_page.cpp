@@ -15,6 +15,7 @@
 #include "app/ui/radio_group.h"
 #include "app/ui/translate.h"
 #include "app/ui/ui_context.h"
+#include "app/ui/widgets/buttons.h"
 #include "app/ui/widgets/color565.h"
 
 namespace {
@@ -54,11 +55,7 @@ QLabel* text_label(const char* text, QWidget* parent)
     auto* l = new QLabel(QString::fromUtf8(text), parent);
     l->setAlignment(Qt::AlignCenter);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // Inside a button a label would take the button's text role.
-    l->setForegroundRole(QPalette::WindowText);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    l->setPalette(pal);
+    label_set_color(l, 0xFFFF);
     return l;
 }
 

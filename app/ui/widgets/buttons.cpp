@@ -19,7 +19,9 @@ constexpr color565 TILE_STRIP = 0x39E8;
 constexpr color565 TILE_STRIP_ACTIVE = 0x146A;
 constexpr int TILE_STRIP_MIN_H = 16;
 
-void set_text_color(QLabel* l, color565 c)
+}  // namespace
+
+void label_set_color(QLabel* l, color565 c)
 {
     // Inside a button a label would take the button's text role.
     l->setForegroundRole(QPalette::WindowText);
@@ -27,8 +29,6 @@ void set_text_color(QLabel* l, color565 c)
     pal.setColor(QPalette::WindowText, qcolor565(c));
     l->setPalette(pal);
 }
-
-}  // namespace
 
 // ---- text button ----
 
@@ -49,7 +49,7 @@ void text_btn::set_text(const char* text)
         label_ = new QLabel(this);
         label_->setAlignment(Qt::AlignCenter);
         label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        set_text_color(label_, 0xFFFF);
+        label_set_color(label_, 0xFFFF);
         label_->setGeometry(rect());
     }
     label_->setText(QString::fromUtf8(text));
@@ -118,7 +118,7 @@ tile_btn::tile_btn(QWidget* parent) : QAbstractButton(parent)
     strip_layout->setContentsMargins(0, 0, 0, 0);
     value_label_ = new QLabel(value_strip_);
     value_label_->setAlignment(Qt::AlignCenter);
-    set_text_color(value_label_, 0xFFFF);
+    label_set_color(value_label_, 0xFFFF);
     strip_layout->addWidget(value_label_);
     column->addWidget(value_strip_, 1);
 
@@ -132,7 +132,7 @@ tile_btn::tile_btn(QWidget* parent) : QAbstractButton(parent)
 void tile_btn::mirror_state()
 {
     mirrored = isChecked() || isDown();
-    set_text_color(title_label_, mirrored ? 0x0000 : 0xFFFF);
+    label_set_color(title_label_, mirrored ? 0x0000 : 0xFFFF);
     update();
 }
 

@@ -61,6 +61,9 @@ private:
     bool mirrored = false;
 };
 
+// Text colour of a label, also when the label sits inside a button.
+void label_set_color(QLabel* l, color565 c);
+
 text_btn* text_btn_create(QWidget* parent);
 void text_btn_set_text(text_btn* b, const char* text);
 void text_btn_set_textf(text_btn* b, const char* fmt, ...) __attribute__((format(printf, 2, 3)));

@@ -8,27 +8,9 @@ const float fader_mark_db[FADER_MARK_COUNT] = {
     -120.0f, -50.0f, -40.0f, -30.0f, -20.0f, -10.0f, -5.0f, 0.0f, 5.0f, 10.0f,
 };
 
-namespace {
-
-// Index of the law point nearest to db; a tie goes to the upper point.
-int32_t nearest_point(const float* law, int32_t n, float db)
-{
-    if (db <= law[0])
-        return 0;
-    if (db >= law[n - 1])
-        return n - 1;
-    for (int32_t i = 1; i < n; ++i) {
-        if (law[i - 1] <= db && db <= law[i])
-            return (db - law[i - 1] < law[i] - db) ? i - 1 : i;
-    }
-    return n - 1;  // unreachable for an ascending law
-}
-
-}  // namespace
-
 int32_t fader_pos_of(const float* law, int32_t n, float db)
 {
-    const int32_t e = nearest_point(law, n, db);
+    const int32_t e = nearest_index(law, n, db);
     const int32_t last = n - 1;
     if (db == law[e])
         return e * FADER_POS_MAX / last;
