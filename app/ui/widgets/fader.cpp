@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <cmath>
 
-#include "app/ui/ui_context.h"
 #include "app/res/res_image.h"
+#include "app/ui/ui_context.h"
 
 fader::fader(QWidget* parent) : QWidget(parent)
 {
