@@ -11,6 +11,7 @@
 #include "app/core_timers.h"
 #include "app/id_names.h"
 #include "app/protocol/param_store.h"
+#include "app/protocol/sync_engine.h"
 
 constexpr uint32_t SUPERVISION_PERIOD_MS = 1000;
 constexpr uint32_t LINK_TIMEOUT_MS = 5100;
@@ -61,6 +62,8 @@ struct app_core {
     shell_hooks hooks;
     id_names names;
     int lock_mode = LOCK_FREE;
+    // The device link's sync engine; its transport is attached by the shell.
+    sync_engine engine{*this};
     // Asks the main loop for an engine pass now (transport threads and value
     // reports); safe to call from any thread.
     std::function<void()> wake;

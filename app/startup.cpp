@@ -12,6 +12,8 @@
 #include "app/ui/translate.h"
 #include "platform/desktop/main_window.h"
 #include "platform/ini.h"
+#include "platform/link_port.h"
+#include "platform/link_settings.h"
 #include "platform/relay_probe.h"
 
 void (*kt40_started_hook)(main_window&) = nullptr;
@@ -51,6 +53,9 @@ int application_setup(app_core& app, int argc, char** argv)
     if (rc != CMDLINE_CONTINUE)
         return rc;
     param_store_init(app.store, nullptr);
+    // The receive queue exists with the engine; the transport opens here.
+    if (app.hooks.transport_open)
+        app.hooks.transport_open();
     app.shell.engine_enabled = true;
     supervision_start(app);
     return CMDLINE_CONTINUE;
@@ -75,17 +80,25 @@ int kt40_main(int argc, char** argv)
 
     QApplication qapp(argc, argv);
     auto app = std::make_unique<app_core>(clock);
+    // The link settings are read before anything may change them (the
+    // start-up options window).
+    link_settings_load(app->options, SETTINGS_FILE);
 
     main_window window;
     window.setWindowTitle(MODEL_TEXT);
     window.on_quit = [&] { app->shell.quit = true; };
 
+    // The loop exists before the transport opens: receive threads wake it.
+    main_loop loop(*app);
+    app->wake = [&loop] { loop.wake(); };
+    loop.engine_pass = [&app] { link_engine_pass(app->engine); };
+    link_port port(app->options, clock, [&loop] { loop.wake(); });
+    app->engine.transport = &port;
+
     const int rc = application_setup(*app, argc, argv);
     if (rc != CMDLINE_CONTINUE)
         return rc;
 
-    main_loop loop(*app);
-    app->wake = [&loop] { loop.wake(); };
     main_window_show(window);
     loop.start();
     if (kt40_started_hook)
