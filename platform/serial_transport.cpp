@@ -32,6 +32,12 @@ std::string serial_device_path(const std::string& name)
     return "/dev/ttyS" + std::to_string(n - 1);
 }
 
+int serial_line_speed(int fd)
+{
+    termios2 t{};
+    return ::ioctl(fd, TCGETS2, &t) == 0 ? static_cast<int>(t.c_ospeed) : -1;
+}
+
 int staging_to_queue(staging_ring<STAGING_CELLS>& ring, ring_buf* queue)
 {
     const int32_t free_bytes = queue->capacity - ring_buf_used(queue);

@@ -24,6 +24,9 @@ constexpr size_t POLL_CHUNK = 320;   // bytes moved per poll from a staging ring
 // The device path a port name stands for, or "" when the name is refused.
 std::string serial_device_path(const std::string& name);
 
+// The output rate the line is set to (for checks), or -1.
+int serial_line_speed(int fd);
+
 // Moves min(staged, 320, free space) bytes into the queue; the rest stays
 // staged for the next pass. Shared by the serial and UDP transports.
 int staging_to_queue(staging_ring<STAGING_CELLS>& ring, ring_buf* queue);
