@@ -135,14 +135,19 @@ void serial_transport::reader()
     }
 }
 
+void stop_receiver(std::atomic<bool>& running, std::thread& thread, int& fd)
+{
+    running = false;
+    if (thread.joinable())
+        thread.join();
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
 void serial_transport::release()
 {
-    running_ = false;
-    if (thread_.joinable())
-        thread_.join();
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    stop_receiver(running_, thread_, fd_);
 }
 
 void serial_transport::close()

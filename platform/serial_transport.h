@@ -24,6 +24,10 @@ constexpr size_t POLL_CHUNK = 320;   // bytes moved per poll from a staging ring
 // The device path a port name stands for, or "" when the name is refused.
 std::string serial_device_path(const std::string& name);
 
+// Ends a receive thread (clearing its running flag and waiting for it), then
+// closes its descriptor: the thread never sees a closed or reused descriptor.
+void stop_receiver(std::atomic<bool>& running, std::thread& thread, int& fd);
+
 // The output rate the line is set to (for checks), or -1.
 int serial_line_speed(int fd);
 

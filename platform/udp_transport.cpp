@@ -43,12 +43,7 @@ void udp_transport::receiver()
 
 void udp_transport::close()
 {
-    running_ = false;
-    if (thread_.joinable())
-        thread_.join();
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    stop_receiver(running_, thread_, fd_);
 }
 
 void udp_transport::send(const uint8_t* data, size_t len)

@@ -241,10 +241,14 @@ void request_phase(sync_engine& e)
     uint16_t ids[LINK_BATCH];
     sync_scan scan;
     // The device lock goes first: it decides what the surface may show.
-    if (rs.is_pending(ID_DEVICE_LOCK) && sync_tries(rs.state[ID_DEVICE_LOCK]) > 0) {
-        ++scan.steps;
-        if (rs.step(ID_DEVICE_LOCK))
-            ids[scan.out++] = ID_DEVICE_LOCK;
+    if (rs.is_pending(ID_DEVICE_LOCK)) {
+        if (sync_tries(rs.state[ID_DEVICE_LOCK]) == 0) {
+            rs.clear_bit(ID_DEVICE_LOCK);   // the scan below passes it over
+        } else {
+            ++scan.steps;
+            if (rs.step(ID_DEVICE_LOCK))
+                ids[scan.out++] = ID_DEVICE_LOCK;
+        }
     }
     sync_collect(rs, ids, LINK_BATCH, LINK_BATCH, scan, ID_DEVICE_LOCK);
     if (scan.out == 0)
@@ -589,10 +593,9 @@ void link_start_name_write(sync_engine& e, uint8_t tag, uint8_t index)
     uint8_t p[2 + NAME_MAX_BYTES];
     p[0] = tag;
     p[1] = index;
-    const std::string& name = e.xfer_names[index];
-    const size_t len = std::min(name.size(), NAME_MAX_BYTES);
-    std::memcpy(p + 2, name.data(), len);
-    link_send_frame(e, CMD_NAME_WRITE, p, 2 + len);
+    const std::string name = utf8_cut(e.xfer_names[index], NAME_MAX_BYTES);
+    std::memcpy(p + 2, name.data(), name.size());
+    link_send_frame(e, CMD_NAME_WRITE, p, 2 + name.size());
 }
 
 void link_start_title_read(sync_engine& e, uint8_t tag)
@@ -606,9 +609,9 @@ void link_start_title_write(sync_engine& e, uint8_t tag)
     xfer_begin(e, XFER_TITLE_WRITE, tag);
     uint8_t p[1 + NAME_MAX_BYTES];
     p[0] = tag;
-    const size_t len = std::min(e.xfer_title.size(), NAME_MAX_BYTES);
-    std::memcpy(p + 1, e.xfer_title.data(), len);
-    link_send_frame(e, CMD_TITLE_WRITE, p, 1 + len);
+    const std::string title = utf8_cut(e.xfer_title, NAME_MAX_BYTES);
+    std::memcpy(p + 1, title.data(), title.size());
+    link_send_frame(e, CMD_TITLE_WRITE, p, 1 + title.size());
 }
 
 void link_commit(sync_engine& e, uint8_t tag)

@@ -396,4 +396,32 @@ TEST_F(EngineTest, SendPairNowBypassesTheWriteSet)
     EXPECT_TRUE(link_send_command_text(e, std::string(249, 'a')));
 }
 
+TEST_F(EngineTest, DumpsSentFramesAndReceivedChunksWithPasswordsHidden)
+{
+    app.options.print_sent = true;
+    app.options.print_received = true;
+    clock.t = 500;
+    receive(text_frame(CMD_COMMAND_TEXT, "CMD=CHGLOCK\nRESULT=OK"));
+    testing::internal::CaptureStdout();
+    link_engine_pass(e);
+    link_send_command_text(e, "CMD=CHGPWD\nPWD=x\nNEWPWD=y");
+    const std::string out = testing::internal::GetCapturedStdout();
+    const bytes rx = text_frame(CMD_COMMAND_TEXT, "CMD=CHGLOCK\nRESULT=OK");
+    std::string rx_hex;
+    for (uint8_t b : rx) {
+        char h[3];
+        std::snprintf(h, sizeof h, "%02X", b);
+        rx_hex += h;
+    }
+    EXPECT_NE(out.find("R: " + rx_hex + " ts: 500\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("5057443D**0A4E45575057443D**"), std::string::npos) << out;   // PWD=**\nNEWPWD=**
+    EXPECT_EQ(out.find("5057443D78"), std::string::npos);
+
+    // Nothing is printed for frames that go nowhere.
+    app.options.transport = TRANSPORT_NONE;
+    testing::internal::CaptureStdout();
+    link_send_identity_query(e);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 }  // namespace
