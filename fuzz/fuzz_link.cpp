@@ -1,9 +1,11 @@
 // libFuzzer target: arbitrary bytes arrive on the link in arbitrary chunks and
 // go through extraction and dispatch of a real engine. The input is read as
 // a script of records: a control byte, then (for a chunk) a length byte and
-// that many bytes. Controls also switch the transport kind, start transfers
-// with tags from the input, move time and run the send phases, so that every
-// handler meets hostile frames in every state.
+// that many bytes. A chunk is polled into the receive queue and decoded at
+// once (extraction and dispatch); other controls switch the transport kind,
+// start transfers with tags from the input, write values, and run whole
+// engine passes after a step of time (request and send phases, timers), so
+// that every handler meets hostile frames in every state.
 //
 // Besides the sanitizers' checks it traps when a frame the engine sends is
 // not a valid frame or the receive queue ever holds more than its capacity.
@@ -124,15 +126,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         case 5:   // local work for the send phases
             param_set(app.store, static_cast<param_id>(next() << 8 | next()), 1);
-            if (ctl & 8)
+            if (ctl == 0x0D)   // rare: a full read walks every id
                 param_full_read(app.store);
             break;
-        default:
+        default:   // a whole pass after a step of time
+            clock.advance(ctl >> 4 ? 20u * (ctl >> 4) : 1u);
+            timers_run(app.timers);
+            link_engine_pass(e);
             break;
         }
-        clock.advance(ctl >> 4 ? 20u * (ctl >> 4) : 1u);
-        timers_run(app.timers);
-        link_engine_pass(e);
+        if (!t.inbox.empty() && t.poll(e.rx_queue.get()) > 0)
+            link_decode(e);
         if (ring_buf_used(e.rx_queue.get()) > static_cast<int32_t>(LINK_RX_QUEUE))
             __builtin_trap();
     }

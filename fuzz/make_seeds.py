@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed inputs of fuzz_link into fuzz/corpus: one valid frame (or a
-few) per command, wrapped in the fuzzer's record format (control byte 0x10 =
-a chunk after one 20 ms step, then the chunk's length and bytes; other
+few) per command, wrapped in the fuzzer's record format (control byte 0x00 =
+a chunk: its length, then its bytes; 0x16 = an engine pass after 20 ms; other
 controls start transfers, switch to serial or write values)."""
 import os
 
@@ -18,8 +18,10 @@ def frame(cmd, p=b''):
     c = crc(h)
     return h + bytes([c >> 8, c & 0xFF])
 
+PASS = bytes([0x16])
+
 def chunk(b):
-    return bytes([0x10, len(b)]) + b
+    return bytes([0x00, len(b)]) + b + PASS
 
 seeds = {
     'report': chunk(frame(6, bytes([0, 100, 0, 7, 0x0B, 0x11, 0, 1, 0, 30, 0, 2]))),
