@@ -9,6 +9,9 @@
 #include "app/app_core.h"
 #include "app/cmdline.h"
 #include "app/main_loop.h"
+#include "app/res/font_cache.h"
+#include "app/res/res_paths.h"
+#include "app/res/res_volume.h"
 #include "app/ui/translate.h"
 #include "platform/desktop/main_window.h"
 #include "platform/ini.h"
@@ -38,8 +41,17 @@ void load_id_names(app_core& app)
     std::printf("parse id enum %s!!!!\n", app.names.names.empty() ? "fail" : "success");
 }
 
+// Fonts of the common sizes; the 16-pixel one becomes the screen's text font.
+void setup_fonts(main_window& window)
+{
+    font_set_screen(window.screen());
+    font_preload();
+    window.screen()->setFont(*font_16);
+    QApplication::setFont(*font_16);
+}
+
 // Application set-up; returns an exit code when the program must end, else -1.
-int application_setup(app_core& app, int argc, char** argv)
+int application_setup(app_core& app, main_window& window, int argc, char** argv)
 {
     app_options& opt = app.options;
     opt.identity = identity_from_texts(IDENTITY_PRODUCT_TEXT, IDENTITY_VARIANT_TEXT,
@@ -52,10 +64,12 @@ int application_setup(app_core& app, int argc, char** argv)
     const int rc = cmdline_second_pass(argc, argv, opt, stdout);
     if (rc != CMDLINE_CONTINUE)
         return rc;
+    setup_fonts(window);
     param_store_init(app.store, nullptr);
     // The receive queue exists with the engine; the transport opens here.
     if (app.hooks.transport_open)
         app.hooks.transport_open();
+    res_icons_init();
     app.shell.engine_enabled = true;
     supervision_start(app);
     return CMDLINE_CONTINUE;
@@ -74,6 +88,9 @@ int kt40_main(int argc, char** argv)
     const cmdline_first first = cmdline_first_pass(argc, argv);
     if (first.wdc)
         relay_wait();
+
+    // A damaged volume is reported and leaves blank icons and the default font.
+    res_mount();
 
     steady_tick_clock clock;
     std::srand(clock.now_ms());
@@ -95,7 +112,7 @@ int kt40_main(int argc, char** argv)
     link_port port(app->options, clock, [&loop] { loop.wake(); });
     app->engine.transport = &port;
 
-    const int rc = application_setup(*app, argc, argv);
+    const int rc = application_setup(*app, window, argc, argv);
     if (rc != CMDLINE_CONTINUE)
         return rc;
 

@@ -13,7 +13,8 @@ packages=(
   xvfb xauth x11-utils            # real-window tests
   socat iproute2 util-linux       # pseudo-terminals, private network namespaces
   # resource volume: FAT tools, the UI font and its subsetter
-  mtools dosfstools python3-fonttools fonts-droid-fallback
+  mtools dosfstools python3-fonttools python3-pil fonts-droid-fallback
+  fonts-roboto-unhinted fonts-material-design-icons-iconfont fonts-materialdesignicons-webfont
 )
 
 missing=()

@@ -2,6 +2,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "app/res/res_paths.h"
 #include "app/startup.h"
 #include "platform/desktop/main_window.h"
 
@@ -10,6 +11,7 @@ namespace {
 QString title;
 QSize client;
 bool visible = false;
+QFont screen_font;
 
 TEST(Start, OpensTheKt40WindowAndRunsUntilClosed)
 {
@@ -19,6 +21,7 @@ TEST(Start, OpensTheKt40WindowAndRunsUntilClosed)
             title = w.windowTitle();
             client = w.screen()->size();
             visible = w.isVisible();
+            screen_font = w.screen()->font();
             w.close();
         });
     };
@@ -28,6 +31,10 @@ TEST(Start, OpensTheKt40WindowAndRunsUntilClosed)
     EXPECT_EQ(title, "KT40");
     EXPECT_TRUE(visible);
     EXPECT_EQ(client, QSize(1280, 800));
+    // the resource volume is mounted, its icons listed, its font the screen's
+    EXPECT_EQ(res_icon_count(), 60);
+    EXPECT_EQ(screen_font.family(), "KT40 UI");
+    EXPECT_EQ(screen_font.pixelSize(), 16);
 }
 
 }  // namespace
