@@ -25,6 +25,8 @@
 #include "platform/desktop/main_window.h"
 #include "platform/desktop/options_window.h"
 #include "platform/ini.h"
+#include "platform/link_port.h"
+#include "platform/link_settings.h"
 #include "platform/relay_probe.h"
 
 void (*kt40_started_hook)(main_window&) = nullptr;
@@ -96,6 +98,9 @@ int application_setup(app_core& app, main_window& window, int argc, char** argv)
     param_desc_init();
     param_store_init(app.store, nullptr);
     scene_dialogs_set_key(scene_key_load(SETTINGS_FILE));
+    // The receive queue exists with the engine; the transport opens here.
+    if (app.hooks.transport_open)
+        app.hooks.transport_open();
     res_icons_init();
     status_overlay_create(window.screen());
     create_root(app, window);
@@ -126,6 +131,9 @@ int kt40_main(int argc, char** argv)
     auto app = std::make_unique<app_core>(clock);
     // The widget library comes first here: the options window needs it.
     QApplication qapp(argc, argv);
+    // The link settings are read before anything may change them (the
+    // start-up options window).
+    link_settings_load(app->options, SETTINGS_FILE);
 
     if (setting("DEBUG") == "yes" && !run_options_window(app->options))
         return 0;
@@ -138,12 +146,17 @@ int kt40_main(int argc, char** argv)
     window.setWindowTitle(MODEL_TEXT);
     window.on_quit = [&] { app->shell.quit = true; };
 
+    // The loop exists before the transport opens: receive threads wake it.
+    main_loop loop(*app);
+    app->wake = [&loop] { loop.wake(); };
+    loop.engine_pass = [&app] { link_engine_pass(app->engine); };
+    link_port port(app->options, clock, [&loop] { loop.wake(); });
+    app->engine.transport = &port;
+
     const int rc = application_setup(*app, window, argc, argv);
     if (rc != CMDLINE_CONTINUE)
         return rc;
 
-    main_loop loop(*app);
-    app->wake = [&loop] { loop.wake(); };
     main_window_show(window);
     loop.start();
     if (kt40_started_hook)
