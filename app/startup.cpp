@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/app_core.h"
+#include "app/catalogue/chan_names.h"
 #include "app/catalogue/param_layout.h"
 #include "app/cmdline.h"
 #include "app/main_loop.h"
@@ -71,6 +72,13 @@ void create_root(app_core& app, main_window& window)
                                                                  bool from_device) {
         page_send(root, page_msg::param_changed(id, value, from_device), true);
     };
+    app.engine.hooks.channel_name = [root = QPointer<page_object>(root)](int m, const std::string& name) {
+        page_send(root, page_msg::channel_name(static_cast<uint8_t>(m), name.c_str()), true);
+    };
+    app.engine.hooks.identity_blocked = show_identity_blocked;
+    chan_names_connect({.user_name = [&app](int slot) -> std::string {
+        return link_channel_name(app.engine, slot);
+    }});
     app.hooks.lock_overlay = lock_overlay_set;
     app.hooks.show_link_state = home_set_link_state;
     app.hooks.player_shown = [] { return page_shown_is(PAGE_PLAYER); };
