@@ -76,9 +76,9 @@ void create_root(app_core& app, main_window& window)
         page_send(root, page_msg::channel_name(static_cast<uint8_t>(m), name.c_str()), true);
     };
     app.engine.hooks.identity_blocked = show_identity_blocked;
-    chan_names_connect({.user_name = [&app](int slot) -> std::string {
-        return link_channel_name(app.engine, slot);
-    }});
+    chan_name_hooks names;
+    names.user_name = [&app](int slot) { return link_channel_name(app.engine, slot); };
+    chan_names_connect(std::move(names));
     app.hooks.lock_overlay = lock_overlay_set;
     app.hooks.show_link_state = home_set_link_state;
     app.hooks.player_shown = [] { return page_shown_is(PAGE_PLAYER); };
