@@ -11,6 +11,7 @@
 #include "app/core_timers.h"
 #include "app/id_names.h"
 #include "app/protocol/param_store.h"
+#include "app/protocol/sync_engine.h"
 
 constexpr uint32_t SUPERVISION_PERIOD_MS = 1000;
 constexpr uint32_t LINK_TIMEOUT_MS = 5100;
@@ -63,6 +64,8 @@ struct app_core {
     int lock_mode = LOCK_FREE;
     // Set while the lock dialog holds the surface locked.
     bool screen_locked = false;
+    // The device link's sync engine; its transport is attached by the shell.
+    sync_engine engine{*this};
     // Asks the main loop for an engine pass now (transport threads and value
     // reports); safe to call from any thread.
     std::function<void()> wake;

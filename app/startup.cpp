@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/app_core.h"
+#include "app/catalogue/chan_names.h"
 #include "app/catalogue/param_layout.h"
 #include "app/cmdline.h"
 #include "app/main_loop.h"
@@ -15,6 +16,7 @@
 #include "app/res/res_paths.h"
 #include "app/res/res_volume.h"
 #include "app/ui/page_manager.h"
+#include "app/ui/pages/home_page.h"
 #include "app/ui/shell_overlays.h"
 #include "app/ui/status_overlay.h"
 #include "app/ui/translate.h"
@@ -24,6 +26,8 @@
 #include "platform/desktop/main_window.h"
 #include "platform/desktop/options_window.h"
 #include "platform/ini.h"
+#include "platform/link_port.h"
+#include "platform/link_settings.h"
 #include "platform/relay_probe.h"
 
 void (*kt40_started_hook)(main_window&) = nullptr;
@@ -68,7 +72,15 @@ void create_root(app_core& app, main_window& window)
                                                                  bool from_device) {
         page_send(root, page_msg::param_changed(id, value, from_device), true);
     };
+    app.engine.hooks.channel_name = [root = QPointer<page_object>(root)](int m, const std::string& name) {
+        page_send(root, page_msg::channel_name(static_cast<uint8_t>(m), name.c_str()), true);
+    };
+    app.engine.hooks.identity_blocked = show_identity_blocked;
+    chan_name_hooks names;
+    names.user_name = [&app](int slot) { return link_channel_name(app.engine, slot); };
+    chan_names_connect(std::move(names));
     app.hooks.lock_overlay = lock_overlay_set;
+    app.hooks.show_link_state = home_set_link_state;
     app.hooks.player_shown = [] { return page_shown_is(PAGE_PLAYER); };
 }
 
@@ -94,6 +106,9 @@ int application_setup(app_core& app, main_window& window, int argc, char** argv)
     param_desc_init();
     param_store_init(app.store, nullptr);
     scene_dialogs_set_key(scene_key_load(SETTINGS_FILE));
+    // The receive queue exists with the engine; the transport opens here.
+    if (app.hooks.transport_open)
+        app.hooks.transport_open();
     res_icons_init();
     status_overlay_create(window.screen());
     create_root(app, window);
@@ -124,6 +139,9 @@ int kt40_main(int argc, char** argv)
     auto app = std::make_unique<app_core>(clock);
     // The widget library comes first here: the options window needs it.
     QApplication qapp(argc, argv);
+    // The link settings are read before anything may change them (the
+    // start-up options window).
+    link_settings_load(app->options, SETTINGS_FILE);
 
     if (setting("DEBUG") == "yes" && !run_options_window(app->options))
         return 0;
@@ -136,12 +154,17 @@ int kt40_main(int argc, char** argv)
     window.setWindowTitle(MODEL_TEXT);
     window.on_quit = [&] { app->shell.quit = true; };
 
+    // The loop exists before the transport opens: receive threads wake it.
+    main_loop loop(*app);
+    app->wake = [&loop] { loop.wake(); };
+    loop.engine_pass = [&app] { link_engine_pass(app->engine); };
+    link_port port(app->options, clock, [&loop] { loop.wake(); });
+    app->engine.transport = &port;
+
     const int rc = application_setup(*app, window, argc, argv);
     if (rc != CMDLINE_CONTINUE)
         return rc;
 
-    main_loop loop(*app);
-    app->wake = [&loop] { loop.wake(); };
     main_window_show(window);
     loop.start();
     if (kt40_started_hook)

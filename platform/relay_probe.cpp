@@ -8,7 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/protocol/crc16.h"
+#include "app/protocol/link_frame.h"
 
 namespace {
 
@@ -71,14 +71,7 @@ private:
 
 bool probe_answer_valid(const uint8_t* data, size_t len)
 {
-    const size_t window = len < PROBE_WINDOW ? len : PROBE_WINDOW;
-    if (window < 5 || data[0] != 0x80)
-        return false;
-    const size_t l = data[1];
-    if (l < 3 || l + 2 > window)
-        return false;
-    const uint16_t crc = crc16_modbus(data, l);
-    return data[l] == (crc >> 8) && data[l + 1] == (crc & 0xFF);
+    return link_frame_at(data, len < PROBE_WINDOW ? len : PROBE_WINDOW) > 0;
 }
 
 bool relay_probe(const relay_probe_ports& ports)

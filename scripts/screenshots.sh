@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Pictures of the real window for the README, taken under Xvfb:
+# Pictures of the real window for the README, taken under Xvfb: the home
+# page and the custom widgets,
 # the shared helpers and the identity message from kt40_screenshot, and the
 # start-up options window of kt40 started with DEBUG=yes.
 # Usage: scripts/screenshots.sh [build folder] (default: build)

@@ -3,8 +3,16 @@
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
+#include <string>
 
+#include "app/catalogue/param_layout.h"
 #include "app/startup.h"
+#include "app/ui/page_manager.h"
+#include "app/ui/pages/home_page.h"
+#include "app/ui/widgets/buttons.h"
+#include "app/ui/widgets/fader.h"
+#include "app/ui/widgets/level_meter.h"
+#include "app/ui/widgets/value_box.h"
 #include "app/ui/message_box.h"
 #include "app/ui/shell_overlays.h"
 #include "app/ui/text_entry.h"
@@ -22,8 +30,95 @@ void save(main_window& w, const char* name)
     std::printf("%s: %s\n", w.grab().save(path) ? "saved" : "FAILED", path.toUtf8().constData());
 }
 
+// The home page online, with some faders of both layers up.
+void shoot_home(main_window& w)
+{
+    home_set_link_state(true);
+    const struct { int type, channel; uint16_t raw; } faders[] = {
+        {CHAN_INPUT, 0, 1200}, {CHAN_INPUT, 1, 1150}, {CHAN_INPUT, 2, 1000}, {CHAN_INPUT, 4, 1207},
+        {CHAN_INPUT, 7, 900},  {CHAN_INPUT, 12, 1200}, {CHAN_DCA, 0, 1200}, {CHAN_OUTPUT, 0, 1100},
+        {CHAN_OUTPUT, 3, 1250}, {CHAN_FX, 1, 800},     {CHAN_OUTPUT, 8, 1200},
+    };
+    for (const auto& f : faders)
+        page_send(page_root(), page_msg::param_changed(param_id_of(f.type, f.channel, CODE_FADER), f.raw, true),
+                  true);
+    save(w, "screenshot_home.png");
+    home_set_link_state(false);
+}
+
+// The custom widgets on a panel over the page area.
+void shoot_widgets(main_window& w)
+{
+    auto* panel = new QWidget(w.screen());
+    panel->setGeometry(0, 66, 1280, 734);
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    panel->setPalette(pal);
+    fader* drawn = fader_create(panel);
+    drawn->setGeometry(20, 20, 130, 420);
+    fader_set_value(drawn, -20.0f);
+    fader* knob = fader_create(panel);
+    knob->setGeometry(170, 20, 130, 420);
+    fader_set_knob_image(knob, "res/assets/slider/normal/img_slider_green.png");
+    fader_set_value(knob, 0.0f);
+    const int levels[] = {0, 40, 80, 105, 120};
+    for (int i = 0; i < 5; ++i) {
+        level_meter* m = meter_create(panel);
+        m->setGeometry(320 + i * 20, 40, 8, 380);
+        meter_set_value(m, levels[i]);
+    }
+    value_box* gain = value_box_create(panel);
+    gain->setGeometry(460, 20, 120, 90);
+    value_box_set_title(gain, "增益");
+    value_box_set_value(gain, "24.0dB");
+    value_box_set_bar(gain, 40);
+    value_box* send = value_box_create(panel);
+    send->setGeometry(600, 20, 120, 90);
+    value_box_set_title(send, "AUX1");
+    value_box_set_value(send, "-6.0dB");
+    value_box_set_mark(send, true);
+    send->setChecked(true);
+    value_box* phase = value_box_create(panel);
+    phase->setGeometry(740, 20, 120, 90);
+    value_box_set_title(phase, "相位");
+    value_box_set_value(phase, "");
+    value_box_set_icon(phase, "res/common/img_phase_reverse.png");
+    option_box* hpf = option_box_create(panel);
+    hpf->setGeometry(460, 130, 120, 200);
+    option_box_set_title(hpf, "高通");
+    option_box_set_option(hpf, 0, "80Hz");
+    option_box_set_bar(hpf, 0, 30);
+    option_box_set_option(hpf, 1, "BUTTER\nWORTH");
+    option_box_set_option(hpf, 2, "24dB");
+    option_box_set_selected(hpf, 0);
+    hpf->setChecked(true);
+    for (int scheme = 0; scheme < 8; ++scheme) {
+        text_btn* b = text_btn_create(panel);
+        b->move(600 + (scheme % 4) * 90, 130 + (scheme / 4) * 50);
+        text_btn_set_textf(b, "%d", scheme);
+        text_btn_set_scheme(b, scheme);
+        b->setCheckable(true);
+        b->setChecked(scheme > 0);
+    }
+    for (int i = 0; i < 3; ++i) {
+        tile_btn* t = tile_btn_create(panel);
+        t->move(600 + i * 110, 250);
+        tile_btn_set_title(t, ("场景 " + std::to_string(i + 1)).c_str());
+        tile_btn_set_value(t, i == 1 ? "Live" : "");
+        t->setCheckable(true);
+        t->setChecked(i == 1);
+    }
+    panel->show();
+    panel->raise();
+    save(w, "screenshot_widgets.png");
+    delete panel;
+}
+
 void shoot(main_window& w)
 {
+    shoot_home(w);
+    shoot_widgets(w);
     message_box* box = msgbox(nullptr, "调用场景1. 是否继续?", {"确认", "取消"},
                               [](message_box* b, int) { msgbox_delete(b); });
     edit_text(nullptr, QRect(440, 120, 400, 48), w.screen(), 0, 0, nullptr, "模式1");

@@ -23,10 +23,10 @@ void ui_add_system(QWidget* w);
 // Keeps w the size of its parent, also when the parent is resized later.
 void ui_fill_parent(QWidget* w);
 
-inline QColor qcolor565(uint16_t c)
+inline QColor qcolor565(uint16_t c, int alpha = 255)
 {
     const rgb888 x = rgb565_to_888(c);
-    return QColor(x.r, x.g, x.b);
+    return QColor(x.r, x.g, x.b, alpha);
 }
 
 // "#rrggbb" for style sheets.
