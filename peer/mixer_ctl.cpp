@@ -118,6 +118,12 @@ std::string mixer_ctl_execute(mixer_peer& p, const std::string& line)
         return "ok " + json_names(p.state.scene_names.data(), p.state.scene_names.size());
     if (cmd == "names" && w.size() == 1)
         return "ok " + json_names(p.state.channel_names.data(), p.state.channel_names.size());
+    if (cmd == "values" && w.size() == 1) {
+        std::string out = "ok [";
+        for (uint32_t i = 0; i < PARAM_COUNT; ++i)
+            out += (i ? "," : "") + std::to_string(mixer_value_now(p, static_cast<param_id>(i)));
+        return out + "]";
+    }
     if (cmd == "stats" && w.size() == 1)
         return "ok " + stats(p);
     return "error: unknown command '" + cmd + "'";

@@ -1,6 +1,7 @@
 // The control port: one command line in, one answer line out.
 //   get ID            raw value, decimal
 //   set ID VALUE      stores the value and reports it to every client (command 37)
+//   values            all 2834 values, a JSON array
 //   scenes            the sixteen scene names, a JSON array
 //   names             the 64 channel names, a JSON array
 //   stats             frame counters, a JSON object
