@@ -116,9 +116,11 @@ void serial_transport::reader()
                 any = true;
                 continue;
             }
-            if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            // With VMIN = 0 a tty answers "nothing waiting" with 0, not EOF;
+            // a vanished device shows as POLLHUP/POLLERR or an error here.
+            if (n == 0 || (n < 0 && (errno == EAGAIN || errno == EINTR)))
                 break;
-            gone_ = true;   // EOF or an I/O error: the device went away
+            gone_ = true;
             break;
         }
         if (any && wake_)

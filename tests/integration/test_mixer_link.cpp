@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/mixer_process.h"
+#include "tests/support/pty_pair.h"
 #include "tests/support/surface_core.h"
 
 namespace {
@@ -137,9 +138,24 @@ TEST(MixerRestart, LinkGoesDownWhenTheSimulatorDiesAndComesBackWithIt)
     // The same state file: the value written before the crash is still there.
     ASSERT_TRUE(mixer.start({}));
     EXPECT_EQ(mixer.get(700), 4242);
-    s.app.engine.read_finished_announced = false;
-    ASSERT_TRUE(s.run_until([&] { return s.app.shell.link_alive && s.read_finished(); }, 25s));
+    const int reads_before = s.full_reads_started;
+    ASSERT_TRUE(s.run_until([&] { return s.full_reads_started > reads_before && s.read_finished(); }, 25s));
     EXPECT_EQ(list(differences(s, mixer)), "");
+}
+
+TEST(MixerSerial, FullReadOverAPseudoTerminalLine)
+{
+    pty_pair line;
+    ASSERT_TRUE(line.ok());
+    mixer_process mixer;
+    ASSERT_TRUE(mixer.start({"--reset", "--serial", line.a(), "--pace"}));
+    scatter_values(mixer);
+    surface_core s(TRANSPORT_SERIAL, {}, line.b().c_str());
+    ASSERT_TRUE(s.run_until([&] { return s.read_finished(); }, 20s)) << mixer.log();
+    EXPECT_EQ(list(differences(s, mixer)), "");
+    param_set(s.app.store, 72, 1000);
+    ASSERT_TRUE(s.run_until([&] { return !s.app.store.write_set.is_pending(72); }, 3s));
+    EXPECT_EQ(mixer.get(72), 1000) << mixer.log() << mixer.ctl("stats");
 }
 
 TEST(MixerControl, DescribeAndParseOnARunningSimulator)

@@ -10,6 +10,12 @@ surface_core::surface_core(int kind, link_port_config config, const char* serial
     if (serial_port)
         app.options.serial_port = serial_port;
     app.engine.transport = &port;
+    auto names = app.store.hooks.full_read_names;
+    app.store.hooks.full_read_names = [this, names] {
+        ++full_reads_started;
+        if (names)
+            names();
+    };
     app.hooks.transport_open();
     app.shell.engine_enabled = true;
     supervision_start(app);

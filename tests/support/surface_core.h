@@ -31,6 +31,10 @@ struct surface_core {
         return true;
     }
     void pass();
-    // True once a full read has finished ("read finished!").
-    bool read_finished() const { return app.engine.read_finished_announced; }
+    // Full reads started so far (link-ups and scene calls start them).
+    int full_reads_started = 0;
+    // True once a full read has started and then finished ("read finished!").
+    // A report of the last id that arrives on its own (a change the mixer
+    // makes) can announce a finish before any full read; that one does not count.
+    bool read_finished() const { return full_reads_started > 0 && app.engine.read_finished_announced; }
 };
