@@ -44,3 +44,6 @@ constexpr color565 PALETTE_GREY_DARKEN_4 = rgb888_to_565(0x212121);
 constexpr color565 PALETTE_GREEN = rgb888_to_565(0x4CAF50);
 constexpr color565 PALETTE_RED = rgb888_to_565(0xF44336);
 constexpr color565 PALETTE_PINK = rgb888_to_565(0xE91E63);
+constexpr color565 PALETTE_LIGHT_BLUE = rgb888_to_565(0x03A9F4);
+constexpr color565 PALETTE_CYAN = rgb888_to_565(0x00BCD4);
+constexpr color565 PALETTE_LIGHT_GREEN = rgb888_to_565(0x8BC34A);
