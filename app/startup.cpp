@@ -100,6 +100,7 @@ int application_setup(app_core& app, main_window& window, int argc, char** argv)
         return rc;
     setup_fonts(window);
     ui_init(window.screen(), &window, app.clock);
+    ui_set_core(&app);
     // Registration completes once per process (tests may start the program again).
     static const bool pages_registered = (page_register_complete(), true);
     (void)pages_registered;
@@ -173,5 +174,6 @@ int kt40_main(int argc, char** argv)
     // No file thread may outlive the application.
     scene_file_threads_wait();
     page_manager_reset();
+    ui_set_core(nullptr);
     return 0;
 }

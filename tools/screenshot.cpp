@@ -1,10 +1,13 @@
 // Starts the surface, puts the shared helpers on screen and saves pictures of
 // the window for the README: kt40_screenshot <output folder>.
+// With --layers it shoots the two fader layers instead, once the first full
+// read from the mixer named in nativecfg.ini has finished.
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
 #include <string>
 
+#include "app/app_core.h"
 #include "app/catalogue/param_layout.h"
 #include "app/startup.h"
 #include "app/ui/page_manager.h"
@@ -18,6 +21,7 @@
 #include "app/ui/text_entry.h"
 #include "app/ui/toast.h"
 #include "app/ui/translate.h"
+#include "app/ui/ui_context.h"
 #include "platform/desktop/main_window.h"
 
 namespace {
@@ -141,12 +145,43 @@ void shoot(main_window& w)
     });
 }
 
+// Layer n on screen, meters moving for a moment, then the picture.
+void shoot_layer(main_window& w, int n)
+{
+    page_select_layer(n);
+    QTimer::singleShot(1500, &w, [&w, n] {
+        save(w, n == 0 ? "screenshot_layer1.png" : "screenshot_layer2.png");
+        if (n == 0)
+            shoot_layer(w, 1);
+        else
+            w.close();
+    });
+}
+
+void wait_for_read(main_window& w, int tries)
+{
+    const app_core* app = ui_core();
+    if (app && app->store.read_finished) {
+        shoot_layer(w, 0);
+        return;
+    }
+    if (tries == 0) {
+        std::printf("FAILED: no full read from the mixer\n");
+        w.close();
+        return;
+    }
+    QTimer::singleShot(100, &w, [&w, tries] { wait_for_read(w, tries - 1); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     out_dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(".");
-    kt40_started_hook = [](main_window& w) { QTimer::singleShot(500, &w, [&w] { shoot(w); }); };
+    if (argc > 2 && QString::fromLocal8Bit(argv[2]) == "--layers")
+        kt40_started_hook = [](main_window& w) { wait_for_read(w, 200); };
+    else
+        kt40_started_hook = [](main_window& w) { QTimer::singleShot(500, &w, [&w] { shoot(w); }); };
     char arg0[] = "kt40";
     char* args[] = {arg0, nullptr};
     return kt40_main(1, args);

@@ -9,6 +9,7 @@ namespace {
 QPointer<QWidget> g_screen;
 QPointer<QWidget> g_top;
 const tick_clock* g_clock = nullptr;
+app_core* g_core = nullptr;
 std::vector<QPointer<QWidget>> g_system;
 
 // Follows the parent's size; lives as a child of the widget it resizes.
@@ -36,6 +37,9 @@ void ui_init(QWidget* screen, QWidget* top, const tick_clock& clock)
     g_clock = &clock;
     g_system.clear();
 }
+
+void ui_set_core(app_core* app) { g_core = app; }
+app_core* ui_core() { return g_core; }
 
 QWidget* ui_screen() { return g_screen; }
 QWidget* ui_top() { return g_top; }

@@ -11,6 +11,12 @@
 #include "app/ui/color565.h"
 
 void ui_init(QWidget* screen, QWidget* top, const tick_clock& clock);
+
+// The running surface's core (store, engine, timers) for the pages that
+// read and write parameters; null until start-up sets it (tests set their own).
+struct app_core;
+void ui_set_core(app_core* app);
+app_core* ui_core();
 QWidget* ui_screen();
 QWidget* ui_top();
 uint32_t ui_now_ms();
