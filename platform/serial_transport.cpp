@@ -50,12 +50,7 @@ int staging_to_queue(staging_ring<STAGING_CELLS>& ring, ring_buf* queue)
     return static_cast<int>(k);
 }
 
-namespace {
-
-// 8N1, no flow control, raw bytes (no echo, no line editing, no character
-// translation), reads return whatever has arrived. The rate is set with
-// BOTHER so that 128000 and other non-standard rates work.
-bool configure(int fd, int baud)
+bool serial_configure(int fd, int baud)
 {
     termios2 t{};
     if (::ioctl(fd, TCGETS2, &t) != 0)
@@ -73,8 +68,6 @@ bool configure(int fd, int baud)
     return ::ioctl(fd, TCSETS2, &t) == 0;
 }
 
-}  // namespace
-
 bool serial_transport::open(const std::string& name, int baud)
 {
     close();
@@ -85,7 +78,7 @@ bool serial_transport::open(const std::string& name, int baud)
         fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         // Exclusive: no second open of the tty, and no second cooperating program.
         ok = fd >= 0 && ::ioctl(fd, TIOCEXCL) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-             configure(fd, baud) && ::ioctl(fd, TCFLSH, TCIOFLUSH) == 0;
+             serial_configure(fd, baud) && ::ioctl(fd, TCFLSH, TCIOFLUSH) == 0;
     }
     if (!ok) {
         if (fd >= 0)
@@ -123,9 +116,11 @@ void serial_transport::reader()
                 any = true;
                 continue;
             }
-            if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            // With VMIN = 0 a tty answers "nothing waiting" with 0, not EOF;
+            // a vanished device shows as POLLHUP/POLLERR or an error here.
+            if (n == 0 || (n < 0 && (errno == EAGAIN || errno == EINTR)))
                 break;
-            gone_ = true;   // EOF or an I/O error: the device went away
+            gone_ = true;
             break;
         }
         if (any && wake_)

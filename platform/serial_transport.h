@@ -28,6 +28,12 @@ std::string serial_device_path(const std::string& name);
 // closes its descriptor: the thread never sees a closed or reused descriptor.
 void stop_receiver(std::atomic<bool>& running, std::thread& thread, int& fd);
 
+// 8N1, no flow control, raw bytes (no echo, no line editing, no character
+// translation), reads return whatever has arrived. The rate is set with
+// BOTHER so that 128000 and other non-standard rates work (the simulator's
+// end of a line uses it too).
+bool serial_configure(int fd, int baud);
+
 // The output rate the line is set to (for checks), or -1.
 int serial_line_speed(int fd);
 

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Installs, builds and starts the surface. Its working folder (settings file,
-# play list cache) is run/ in the source tree.
+# Installs, builds and starts kt40-mixer and the surface connected to it over
+# the local relay port (TCP 127.0.0.1:8087). The working folder (settings,
+# simulator state) is run/ in the source tree. The simulator stops when the
+# surface closes.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 "$top/scripts/build.sh"
 mkdir -p "$top/run"
 cd "$top/run"
-exec "$top/build/app/kt40" "$@"
+if ! grep -qi '^[[:space:]]*LINK[[:space:]]*=' nativecfg.ini 2>/dev/null; then
+  printf '[app]\nLINK=tcp\n' >> nativecfg.ini
+fi
+"$top/build/peer/kt40-mixer" --state "$top/run/mixer-state.json" --quiet > mixer.log 2>&1 &
+mixer=$!
+trap 'kill "$mixer" 2>/dev/null; wait "$mixer" 2>/dev/null || true' EXIT
+"$top/build/app/kt40" "$@"

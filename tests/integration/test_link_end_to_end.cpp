@@ -7,48 +7,14 @@
 #include <thread>
 
 #include "app/app_core.h"
-#include "platform/link_port.h"
-#include "platform/semaphore.h"
+#include "tests/support/surface_core.h"
 #include "tests/support/test_mixer.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int MAIN_LOOP_WAIT_MS = 20;
-
-struct Surface {
-    steady_tick_clock clock;
-    app_core app{clock};
-    data_semaphore arrived;
-    link_port port;
-    explicit Surface(int kind) : port(app.options, clock, [this] { arrived.release(); })
-    {
-        app.wake = [this] { arrived.release(); };
-        param_store_init(app.store, nullptr);
-        app.options.transport = kind;
-        app.options.udp_peer = 0x7F000001;
-        app.engine.transport = &port;
-        app.hooks.transport_open();
-        app.shell.engine_enabled = true;
-        supervision_start(app);
-    }
-    // The main loop without Qt: wait at most 20 ms for the data-arrived
-    // semaphore, run the timers, run one engine pass; until done() or the limit.
-    template <class F>
-    bool run_until(F done, std::chrono::milliseconds limit)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            arrived.wait(MAIN_LOOP_WAIT_MS);
-            timers_run(app.timers);
-            link_engine_pass(app.engine);
-        }
-        return true;
-    }
-};
+using Surface = surface_core;
 
 class EndToEnd : public ::testing::TestWithParam<int> {
 protected:

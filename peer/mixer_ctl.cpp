@@ -1,0 +1,190 @@
+#include "peer/mixer_ctl.h"
+
+#include <arpa/inet.h>
+#include <cJSON.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/catalogue/param_describe.h"
+#include "peer/mixer_peer.h"
+
+namespace {
+
+std::vector<std::string> words(const std::string& line, size_t max_words)
+{
+    std::vector<std::string> out;
+    std::istringstream ss(line);
+    std::string w;
+    while (out.size() + 1 < max_words && ss >> w)
+        out.push_back(w);
+    // The last word takes the rest of the line (texts with spaces).
+    std::string rest;
+    std::getline(ss, rest);
+    const size_t b = rest.find_first_not_of(' ');
+    if (b != std::string::npos)
+        out.push_back(rest.substr(b));
+    return out;
+}
+
+bool parse_number(const std::string& s, unsigned long max, unsigned long& out)
+{
+    if (s.empty() || s[0] == '-' || s[0] == '+')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long v = std::strtoul(s.c_str(), &end, 0);
+    if (errno || *end || v > max)
+        return false;
+    out = v;
+    return true;
+}
+
+std::string json_names(const std::string* names, size_t n)
+{
+    cJSON* a = cJSON_CreateArray();
+    for (size_t i = 0; i < n; ++i)
+        cJSON_AddItemToArray(a, cJSON_CreateString(names[i].c_str()));
+    char* t = cJSON_PrintUnformatted(a);
+    std::string s = t ? t : "[]";
+    cJSON_free(t);
+    cJSON_Delete(a);
+    return s;
+}
+
+std::string stats(const mixer_peer& p)
+{
+    cJSON* o = cJSON_CreateObject();
+    cJSON* in = cJSON_AddObjectToObject(o, "in");
+    for (size_t c = 0; c < p.counters.frames_in.size(); ++c)
+        if (p.counters.frames_in[c])
+            cJSON_AddNumberToObject(in, std::to_string(c).c_str(),
+                                    static_cast<double>(p.counters.frames_in[c]));
+    cJSON_AddNumberToObject(o, "out", static_cast<double>(p.counters.frames_out));
+    cJSON_AddNumberToObject(o, "writes", static_cast<double>(p.counters.writes));
+    cJSON_AddNumberToObject(o, "reports", static_cast<double>(p.counters.reports_sent));
+    cJSON_AddNumberToObject(o, "echoes", static_cast<double>(p.counters.echoes_in));
+    cJSON_AddNumberToObject(o, "unhandled", static_cast<double>(p.counters.unhandled));
+    char* t = cJSON_PrintUnformatted(o);
+    std::string s = t ? t : "{}";
+    cJSON_free(t);
+    cJSON_Delete(o);
+    return s;
+}
+
+}  // namespace
+
+std::string mixer_ctl_execute(mixer_peer& p, const std::string& line)
+{
+    const auto w = words(line, 3);
+    if (w.empty())
+        return "error: empty command";
+    const std::string& cmd = w[0];
+    unsigned long id = 0, value = 0;
+    if (cmd == "get") {
+        if (w.size() != 2 || !parse_number(w[1], PARAM_COUNT - 1, id))
+            return "error: usage: get ID (0-2833)";
+        return "ok " + std::to_string(mixer_value_now(p, static_cast<param_id>(id)));
+    }
+    if (cmd == "set") {
+        if (w.size() != 3 || !parse_number(w[1], PARAM_COUNT - 1, id) || !parse_number(w[2], 65535, value))
+            return "error: usage: set ID (0-2833) VALUE (0-65535)";
+        mixer_set_value(p, static_cast<param_id>(id), static_cast<uint16_t>(value));
+        return "ok " + std::to_string(value);
+    }
+    if (cmd == "describe") {
+        if (w.size() != 2 || !parse_number(w[1], 65535, id))
+            return "error: usage: describe ID";
+        if (id >= PARAM_COUNT)
+            return "error: no parameter " + w[1] + " (ids are 0-2833)";
+        return "ok " + param_describe(p.state.values, static_cast<uint32_t>(id));
+    }
+    if (cmd == "parse") {
+        if (w.size() != 3 || !parse_number(w[1], 65535, id))
+            return "error: usage: parse ID TEXT";
+        const param_parse_result r = param_parse(p.state.values, static_cast<uint32_t>(id), w[2].c_str());
+        if (!r.ok)
+            return "error: " + r.message;
+        return "ok " + std::to_string(r.raw);
+    }
+    if (cmd == "scenes" && w.size() == 1)
+        return "ok " + json_names(p.state.scene_names.data(), p.state.scene_names.size());
+    if (cmd == "names" && w.size() == 1)
+        return "ok " + json_names(p.state.channel_names.data(), p.state.channel_names.size());
+    if (cmd == "values" && w.size() == 1) {
+        std::string out = "ok [";
+        for (uint32_t i = 0; i < PARAM_COUNT; ++i)
+            out += (i ? "," : "") + std::to_string(mixer_value_now(p, static_cast<param_id>(i)));
+        return out + "]";
+    }
+    if (cmd == "stats" && w.size() == 1)
+        return "ok " + stats(p);
+    return "error: unknown command '" + cmd + "'";
+}
+
+int mixer_ctl_main(int argc, char** argv)
+{
+    uint16_t port = 8088;
+    int i = 2;   // argv[1] is "ctl"
+    if (i + 1 < argc && std::strcmp(argv[i], "--ctl-port") == 0) {
+        unsigned long n = 0;
+        if (!parse_number(argv[i + 1], 65535, n) || n == 0) {
+            std::fprintf(stderr, "kt40-mixer ctl: bad port %s\n", argv[i + 1]);
+            return 2;
+        }
+        port = static_cast<uint16_t>(n);
+        i += 2;
+    }
+    if (i >= argc) {
+        std::fprintf(stderr, "usage: kt40-mixer ctl [--ctl-port N] COMMAND...\n");
+        return 2;
+    }
+    std::string line;
+    for (; i < argc; ++i) {
+        if (std::strchr(argv[i], '\n')) {
+            std::fprintf(stderr, "kt40-mixer ctl: line breaks are not allowed\n");
+            return 2;
+        }
+        line += (line.empty() ? "" : " ") + std::string(argv[i]);
+    }
+    line += "\n";
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        std::fprintf(stderr, "kt40-mixer ctl: no simulator on 127.0.0.1:%u (%s)\n", port, std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        return 3;
+    }
+    ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+    std::string answer;
+    char buf[4096];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 5000) <= 0)
+            break;
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        answer.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r'))
+        answer.pop_back();
+    if (answer.rfind("ok", 0) == 0) {
+        std::printf("%s\n", answer.size() > 3 ? answer.c_str() + 3 : "");
+        return 0;
+    }
+    std::fprintf(stderr, "kt40-mixer ctl: %s\n", answer.empty() ? "no answer" : answer.c_str());
+    return 1;
+}

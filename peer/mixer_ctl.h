@@ -1,0 +1,20 @@
+// The control port: one command line in, one answer line out.
+//   get ID            raw value, decimal
+//   set ID VALUE      stores the value and reports it to every client (command 37)
+//   values            all 2834 values, a JSON array
+//   scenes            the sixteen scene names, a JSON array
+//   names             the 64 channel names, a JSON array
+//   stats             frame counters, a JSON object
+//   describe ID       the id and its current value in words
+//   parse ID TEXT     the raw value that typed TEXT would set, or a refusal
+// Answers begin with "ok " or "error: ".
+#pragma once
+#include <string>
+
+struct mixer_peer;
+
+std::string mixer_ctl_execute(mixer_peer& p, const std::string& line);
+
+// The client side: sends one command to a running simulator and prints the
+// answer on one line. Returns the exit code (0 on success).
+int mixer_ctl_main(int argc, char** argv);

@@ -1,0 +1,33 @@
+// Command line of kt40-mixer.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct mixer_options {
+    uint16_t tcp_port = 8087;
+    uint16_t udp_port = 8086;
+    uint16_t ctl_port = 8088;
+    std::string bind = "127.0.0.1";   // loopback unless told otherwise
+    std::string state_file;           // empty: the user's data folder
+    bool reset = false;
+    std::string name = "unnamed";
+    bool name_given = false;          // --name overrides the stored name
+    uint16_t product_id = 0xE002;
+    uint8_t variant = 0x36;
+    uint8_t revision = 0x01;
+    std::string serial_device;        // serial mode when set
+    int baud = 128000;
+    bool pace = false;                // write the serial line no faster than the baud rate
+    double drop = 0.0;                // fraction of frames dropped in each direction
+    bool no_ack = false;              // store writes but never acknowledge them
+    int delay_ms = 0;                 // answers leave this much later
+    uint32_t seed = 0;                // 0: random
+    bool quiet = false;               // no per-frame log
+};
+
+// Parses the server's options. Returns 0 to run, 1 when help was printed,
+// -1 on error with a message in `error`.
+int mixer_parse_args(int argc, char** argv, mixer_options& o, std::string& error);
+std::string mixer_usage();
+// The state file in the user's data folder.
+std::string mixer_default_state_file();

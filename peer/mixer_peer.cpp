@@ -1,0 +1,486 @@
+#include "peer/mixer_peer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "app/catalogue/param_describe.h"
+#include "app/protocol/link_frame.h"
+#include "app/text_util.h"
+
+namespace {
+
+constexpr size_t PAIRS_PER_FRAME = 60;
+constexpr size_t TEXT_KEY_MAX = 63;
+constexpr size_t TEXT_VALUE_MAX = 63;
+// Values that a scene call does not replace: meters, the current scene, the lock.
+bool scene_keeps(param_id id)
+{
+    return param_is_meter(id) || id == ID_CURRENT_SCENE || id == ID_LOCK_STATE;
+}
+
+std::vector<uint8_t> frame(uint8_t cmd, const std::vector<uint8_t>& payload)
+{
+    std::vector<uint8_t> f(payload.size() + LINK_MIN_FRAME);
+    f.resize(link_encode(cmd, payload.data(), payload.size(), f.data()));
+    return f;
+}
+
+void reply(mixer_peer& p, int client, uint8_t cmd, const std::vector<uint8_t>& payload)
+{
+    p.send(client, frame(cmd, payload));
+}
+
+void log(mixer_peer& p, const std::string& line)
+{
+    if (p.log)
+        p.log(line);
+}
+
+void put_pair(std::vector<uint8_t>& v, uint16_t id, uint16_t value)
+{
+    v.push_back(static_cast<uint8_t>(id >> 8));
+    v.push_back(static_cast<uint8_t>(id));
+    v.push_back(static_cast<uint8_t>(value >> 8));
+    v.push_back(static_cast<uint8_t>(value));
+}
+
+// Sends pairs in frames of at most sixty.
+void send_pairs(mixer_peer& p, int client, bool to_others, uint8_t cmd,
+                const std::vector<std::pair<uint16_t, uint16_t>>& pairs)
+{
+    for (size_t i = 0; i < pairs.size(); i += PAIRS_PER_FRAME) {
+        std::vector<uint8_t> payload;
+        for (size_t k = i; k < pairs.size() && k < i + PAIRS_PER_FRAME; ++k)
+            put_pair(payload, pairs[k].first, pairs[k].second);
+        const auto f = frame(cmd, payload);
+        if (to_others) {
+            p.send_others(client, f);
+            if (cmd == CMD_DEVICE_CHANGE)
+                ++p.counters.reports_sent;
+        } else {
+            p.send(client, f);
+        }
+    }
+}
+
+// key=value lines of a device text; lines without "=" are skipped.
+std::vector<std::pair<std::string, std::string>> text_lines(const uint8_t* t, size_t n)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    std::string_view s(reinterpret_cast<const char*>(t), n);
+    s = s.substr(0, s.find('\0'));
+    while (!s.empty()) {
+        const size_t nl = s.find('\n');
+        std::string_view line = s.substr(0, nl);
+        s = nl == std::string_view::npos ? std::string_view{} : s.substr(nl + 1);
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos)
+            continue;
+        std::string key = trim(line.substr(0, eq));
+        std::string value = trim(line.substr(eq + 1));
+        if (key.empty() || key.size() > TEXT_KEY_MAX || value.size() > TEXT_VALUE_MAX)
+            continue;
+        out.emplace_back(std::move(key), std::move(value));
+    }
+    return out;
+}
+
+const std::string* find_key(const std::vector<std::pair<std::string, std::string>>& lines,
+                            const char* key)
+{
+    for (const auto& [k, v] : lines)
+        if (k == key)
+            return &v;
+    return nullptr;
+}
+
+// Sends a text on command 57 or 58, split at line ends into frames that fit.
+void send_text(mixer_peer& p, int client, uint8_t cmd, const std::string& text)
+{
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = std::min(text.size(), start + LINK_PAYLOAD_MAX);
+        if (end < text.size()) {
+            const size_t nl = text.rfind('\n', end - 1);
+            if (nl != std::string::npos && nl >= start)
+                end = nl + 1;
+        }
+        reply(p, client, cmd, std::vector<uint8_t>(text.begin() + static_cast<long>(start),
+                                                   text.begin() + static_cast<long>(end)));
+        start = end;
+    }
+}
+
+std::string name_of(const std::string& s) { return utf8_cut(s, MIXER_NAME_MAX); }
+
+std::vector<uint8_t> with_text(std::vector<uint8_t> head, const std::string& text)
+{
+    head.insert(head.end(), text.begin(), text.end());
+    return head;
+}
+
+std::string text_arg(const uint8_t* t, size_t n)
+{
+    std::string s(reinterpret_cast<const char*>(t), n);
+    return name_of(s.substr(0, s.find('\0')));
+}
+
+void handle_write(mixer_peer& p, int client, const uint8_t* pl, size_t n)
+{
+    std::vector<std::pair<uint16_t, uint16_t>> acks, changed;
+    for (size_t i = 0; i + 4 <= n; i += 4) {
+        const uint16_t id = be16(pl + i);
+        const uint16_t v = be16(pl + i + 2);
+        if (!param_valid(id)) {
+            log(p, "write of unknown id " + std::to_string(id) + " ignored");
+            continue;
+        }
+        ++p.counters.writes;
+        if (p.state.values[id] != v) {
+            p.state.values[id] = v;
+            if (p.verbose)
+                log(p, "client " + std::to_string(client) + " sets " + param_describe(p.state.values, id));
+            changed.emplace_back(id, v);
+            p.dirty = true;
+        }
+        acks.emplace_back(id, p.state.values[id]);
+    }
+    if (!p.options.no_ack)
+        send_pairs(p, client, false, CMD_WRITE, acks);
+    if (!changed.empty())
+        send_pairs(p, client, true, CMD_DEVICE_CHANGE, changed);
+}
+
+void handle_request(mixer_peer& p, int client, const uint8_t* pl, size_t n)
+{
+    std::vector<std::pair<uint16_t, uint16_t>> pairs;
+    for (size_t i = 0; i + 2 <= n; i += 2) {
+        const uint16_t id = be16(pl + i);
+        if (param_valid(id))
+            pairs.emplace_back(id, mixer_value_now(p, id));
+    }
+    send_pairs(p, client, false, CMD_REPORT, pairs);
+}
+
+void handle_scene_call(mixer_peer& p, int client, int n)
+{
+    if (n < 1 || n > MIXER_SCENES) {
+        log(p, "scene call of scene " + std::to_string(n) + " ignored");
+        return;
+    }
+    const mixer_scene& sc = p.state.scenes[n - 1];
+    for (uint32_t id = 0; id < PARAM_COUNT; ++id)
+        if (!scene_keeps(static_cast<param_id>(id)))
+            p.state.values[id] = sc.values[id];
+    p.state.channel_names = sc.names;
+    p.state.values[ID_CURRENT_SCENE] = static_cast<uint16_t>(n);
+    p.dirty = true;
+    reply(p, client, CMD_SCENE_CALL, {static_cast<uint8_t>(n)});
+    // Other surfaces learn of the recall through the current scene and read again.
+    send_pairs(p, client, true, CMD_DEVICE_CHANGE, {{ID_CURRENT_SCENE, static_cast<uint16_t>(n)}});
+}
+
+void handle_scene_save(mixer_peer& p, int client, int n)
+{
+    if (n < 1 || n > MIXER_SCENES) {
+        log(p, "scene save to scene " + std::to_string(n) + " ignored");
+        return;
+    }
+    mixer_scene& sc = p.state.scenes[n - 1];
+    sc.values = p.state.values;
+    sc.names = p.state.channel_names;
+    p.dirty = true;
+    reply(p, client, CMD_SCENE_SAVE, {static_cast<uint8_t>(n)});
+}
+
+// Device texts on command 57: answers the queried keys.
+void handle_text(mixer_peer& p, int client, const uint8_t* pl, size_t n)
+{
+    const auto lines = text_lines(pl, n);
+    std::string info;     // command 57 answer
+    std::string result;   // command 58 answer for a CMD line
+    if (const std::string* cmd = find_key(lines, "CMD"))
+        result = "CMD=" + *cmd + "\n";
+    for (const auto& [k, v] : lines) {
+        if (k == "CMD")
+            continue;
+        const auto it = p.state.texts.find(k);
+        if (it == p.state.texts.end()) {
+            log(p, "text key " + k + " unknown");
+            continue;
+        }
+        if (k == "LAYER" || k == "SCENEKEYLOCK" || !result.empty()) {
+            if (!result.empty())
+                result += k + "=" + it->second + "\n";
+            continue;   // LAYER needs no answer
+        }
+        info += k + "=" + it->second + "\n";
+    }
+    if (!info.empty())
+        send_text(p, client, CMD_TEXT, info);
+    if (!result.empty())
+        send_text(p, client, CMD_COMMAND_TEXT, result);
+}
+
+// Command texts on command 58: password, lock, name and network settings.
+void handle_command_text(mixer_peer& p, int client, const uint8_t* pl, size_t n)
+{
+    const auto lines = text_lines(pl, n);
+    const std::string* cmd = find_key(lines, "CMD");
+    if (!cmd) {
+        bool name_only = !lines.empty();
+        for (const auto& [k, v] : lines) {
+            if (k == "DEVNAME") {
+                p.state.texts["DEVNAME"] = name_of(v);
+            } else {
+                name_only = false;
+                if (p.state.texts.count(k))
+                    p.state.texts[k] = v;
+                else
+                    log(p, "setting " + k + " unknown");
+            }
+        }
+        p.dirty = true;
+        // A name change is answered with the name; anything else confirms the save.
+        send_text(p, client, CMD_COMMAND_TEXT,
+                  name_only ? "DEVNAME=" + p.state.texts["DEVNAME"] : std::string("RESULT=OK\n"));
+        return;
+    }
+    const std::string* pwd = find_key(lines, "PWD");
+    const bool good = pwd && mixer_password_matches(p.state, *pwd);
+    std::string result = good ? "OK" : "FAIL";
+    if (*cmd == "CHGPWD") {
+        const std::string* np = find_key(lines, "NEWPWD");
+        if (good && np) {
+            mixer_password_set(p.state, *np);
+            p.dirty = true;
+        } else {
+            result = "FAIL";
+        }
+    } else if (*cmd == "CHGLOCK") {
+        const std::string* lock = find_key(lines, "LOCK");
+        if (good && lock && (*lock == "ON" || *lock == "OFF")) {
+            const uint16_t v = *lock == "ON" ? 1 : 0;
+            if (p.state.values[ID_LOCK_STATE] != v) {
+                p.state.values[ID_LOCK_STATE] = v;
+                p.dirty = true;
+                send_pairs(p, ALL_CLIENTS, true, CMD_DEVICE_CHANGE, {{ID_LOCK_STATE, v}});
+            }
+        } else {
+            result = "FAIL";
+        }
+    } else {
+        log(p, "command " + *cmd + " unknown");
+        ++p.counters.unhandled;
+        return;
+    }
+    send_text(p, client, CMD_COMMAND_TEXT, "CMD=" + *cmd + "\nRESULT=" + result + "\n");
+}
+
+// The hotspots the simulated wireless interface sees.
+void handle_network_scan(mixer_peer& p, int client)
+{
+    static const char* const hotspots[] = {"Studio-5G", "FOH-Control", "Backstage"};
+    std::vector<uint8_t> payload{static_cast<uint8_t>(std::size(hotspots))};
+    for (const char* h : hotspots) {
+        payload.insert(payload.end(), h, h + std::strlen(h));
+        payload.push_back(0);
+    }
+    reply(p, client, CMD_NETWORK, payload);
+}
+
+mixer_upload& upload_for(mixer_peer& p, int tag)
+{
+    if (!p.upload || p.upload->tag != tag)
+        p.upload = mixer_upload{tag, p.state.scenes[tag - 1]};
+    return *p.upload;
+}
+
+void handle_transfer(mixer_peer& p, int client, uint8_t cmd, const uint8_t* pl, size_t n)
+{
+    if (n < 1)
+        return;
+    const int tag = pl[0];
+    if (tag < 1 || tag > MIXER_SCENES) {
+        log(p, "transfer for scene " + std::to_string(tag) + " ignored");
+        return;
+    }
+    mixer_scene& sc = p.state.scenes[tag - 1];
+    switch (cmd) {
+    case CMD_VALUE_READ: {
+        if (n < 4)
+            return;
+        const uint16_t start = be16(pl + 2);
+        if (start >= PARAM_COUNT)
+            return;
+        const size_t count = std::min<size_t>({pl[1], PAIRS_PER_FRAME * 2, static_cast<size_t>(PARAM_COUNT - start)});
+        std::vector<uint8_t> out{pl[0], static_cast<uint8_t>(count), pl[2], pl[3]};
+        for (size_t i = 0; i < count; ++i) {
+            const uint16_t v = sc.values[start + i];
+            out.push_back(static_cast<uint8_t>(v >> 8));
+            out.push_back(static_cast<uint8_t>(v));
+        }
+        reply(p, client, cmd, out);
+        break;
+    }
+    case CMD_VALUE_WRITE: {
+        if (n < 4)
+            return;
+        const uint16_t start = be16(pl + 2);
+        // Never more values than the frame holds.
+        const size_t count = std::min<size_t>(pl[1], (n - 4) / 2);
+        mixer_upload& up = upload_for(p, tag);
+        for (size_t i = 0; i < count && start + i < PARAM_COUNT; ++i)
+            up.scene.values[start + i] = be16(pl + 4 + 2 * i);
+        reply(p, client, cmd, {pl[0], pl[1], pl[2], pl[3]});
+        break;
+    }
+    case CMD_COMMIT:
+        if (p.upload && p.upload->tag == tag) {
+            sc = p.upload->scene;
+            p.upload.reset();
+            p.dirty = true;
+        }
+        reply(p, client, cmd, {pl[0]});
+        break;
+    case CMD_NAME_READ:
+        if (n < 2 || pl[1] >= MIXER_CHANNEL_NAMES)
+            return;
+        reply(p, client, cmd, with_text({pl[0], pl[1]}, sc.names[pl[1]]));
+        break;
+    case CMD_NAME_WRITE:
+        if (n < 2 || pl[1] >= MIXER_CHANNEL_NAMES)
+            return;
+        upload_for(p, tag).scene.names[pl[1]] = text_arg(pl + 2, n - 2);
+        reply(p, client, cmd, {pl[0], pl[1]});
+        break;
+    case CMD_TITLE_READ:
+        reply(p, client, cmd, with_text({pl[0]}, sc.title));
+        break;
+    case CMD_TITLE_WRITE:
+        upload_for(p, tag).scene.title = text_arg(pl + 1, n - 1);
+        reply(p, client, cmd, {pl[0]});
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+uint16_t mixer_value_now(const mixer_peer& p, param_id id)
+{
+    if (!param_is_meter(id))
+        return param_valid(id) ? p.state.values[id] : 0;
+    // Two signed meter bytes per word, each a level that breathes like music:
+    // a slow swell per channel plus a faster flicker, mostly between -20 and +8.
+    const double t = (p.now ? p.now() : 0) / 1000.0;
+    uint16_t word = 0;
+    for (int half = 0; half < 2; ++half) {
+        const int ch = (id - ID_METER_FIRST) * 2 + half;
+        const double swell = std::sin(t * (0.31 + 0.07 * ch) + ch * 1.7);
+        const double flicker = std::sin(t * (5.3 + 0.9 * ch) + ch) * std::sin(t * 2.1 + ch * 0.4);
+        const int level = static_cast<int>(std::lround(-8 + 12 * swell + 6 * flicker));
+        word |= static_cast<uint16_t>(static_cast<uint8_t>(static_cast<int8_t>(level)) << (8 * half));
+    }
+    return word;
+}
+
+std::vector<uint8_t> mixer_identity_frame(const mixer_peer& p)
+{
+    std::vector<uint8_t> payload{0, static_cast<uint8_t>(p.options.product_id >> 8),
+                                 static_cast<uint8_t>(p.options.product_id),
+                                 p.options.variant, p.options.revision};
+    const auto it = p.state.texts.find("DEVNAME");
+    const std::string name = it == p.state.texts.end() ? std::string() : name_of(it->second);
+    payload.insert(payload.end(), name.begin(), name.end());
+    return frame(CMD_IDENTITY, payload);
+}
+
+void mixer_set_value(mixer_peer& p, param_id id, uint16_t value)
+{
+    if (!param_valid(id))
+        return;
+    p.state.values[id] = value;
+    p.dirty = true;
+    if (p.verbose)
+        log(p, "reports " + param_describe(p.state.values, id));
+    send_pairs(p, ALL_CLIENTS, true, CMD_DEVICE_CHANGE, {{id, value}});
+}
+
+void mixer_handle_frame(mixer_peer& p, int client, const uint8_t* f, size_t len)
+{
+    const uint8_t cmd = f[2];
+    const uint8_t* pl = f + LINK_HEADER;
+    const size_t n = len - LINK_HEADER - LINK_CRC;
+    ++p.counters.frames_in[cmd];
+    switch (cmd) {
+    case CMD_IDENTITY:
+        p.send(client, mixer_identity_frame(p));
+        break;
+    case CMD_SCENE_CALL:
+        if (n >= 1)
+            handle_scene_call(p, client, pl[0]);
+        break;
+    case CMD_SCENE_SAVE:
+        if (n >= 1)
+            handle_scene_save(p, client, pl[0]);
+        break;
+    case CMD_WRITE:
+        handle_write(p, client, pl, n);
+        break;
+    case CMD_REPORT:
+        handle_request(p, client, pl, n);
+        break;
+    case CMD_DEVICE_CHANGE:
+        ++p.counters.echoes_in;   // a surface acknowledging a report
+        break;
+    case CMD_SCENE_NAME:
+        if (n >= 1 && pl[0] >= 1 && pl[0] <= MIXER_SCENES)
+            reply(p, client, cmd, with_text({pl[0]}, p.state.scene_names[pl[0] - 1]));
+        break;
+    case CMD_SCENE_NAME_WRITE:
+        if (n >= 1 && pl[0] >= 1 && pl[0] <= MIXER_SCENES) {
+            p.state.scene_names[pl[0] - 1] = text_arg(pl + 1, n - 1);
+            p.dirty = true;
+            reply(p, client, cmd, {pl[0]});
+        }
+        break;
+    case CMD_CHAN_NAME:
+        if (n >= 1 && pl[0] < MIXER_CHANNEL_NAMES)
+            reply(p, client, cmd, with_text({pl[0]}, p.state.channel_names[pl[0]]));
+        break;
+    case CMD_CHAN_NAME_WRITE:
+        if (n >= 1 && pl[0] < MIXER_CHANNEL_NAMES) {
+            p.state.channel_names[pl[0]] = text_arg(pl + 1, n - 1);
+            p.dirty = true;
+            reply(p, client, cmd, {pl[0]});
+        }
+        break;
+    case CMD_TEXT:
+        handle_text(p, client, pl, n);
+        break;
+    case CMD_COMMAND_TEXT:
+        handle_command_text(p, client, pl, n);
+        break;
+    case CMD_NETWORK:
+        handle_network_scan(p, client);
+        break;
+    case CMD_VALUE_READ:
+    case CMD_VALUE_WRITE:
+    case CMD_COMMIT:
+    case CMD_NAME_READ:
+    case CMD_NAME_WRITE:
+    case CMD_TITLE_READ:
+    case CMD_TITLE_WRITE:
+        handle_transfer(p, client, cmd, pl, n);
+        break;
+    default:
+        ++p.counters.unhandled;
+        log(p, "unhandled command " + std::to_string(cmd) + " (" + std::to_string(n) +
+                   " payload bytes)");
+        break;
+    }
+}

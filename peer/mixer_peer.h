@@ -1,0 +1,66 @@
+// The simulated mixer's answers: one handler per command, independent of
+// sockets so that tests can drive it frame by frame. Clients are numbered by
+// the server; answers go to the asking client, change reports (command 37)
+// to every other client.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "peer/mixer_options.h"
+#include "peer/mixer_state.h"
+
+constexpr int ALL_CLIENTS = -1;
+
+struct mixer_counters {
+    std::array<uint64_t, 256> frames_in{};   // by command
+    uint64_t frames_out = 0;
+    uint64_t unhandled = 0;
+    uint64_t writes = 0;           // pairs written by clients
+    uint64_t reports_sent = 0;     // command 37 frames sent
+    uint64_t echoes_in = 0;        // command 37 frames sent back by surfaces
+};
+
+// A scene transfer being written (commands 91, 94, 107) until its commit (92).
+struct mixer_upload {
+    int tag = 0;
+    mixer_scene scene;
+};
+
+struct mixer_peer {
+    mixer_state& state;
+    const mixer_options& options;
+    // Sends one frame to one client.
+    std::function<void(int client, const std::vector<uint8_t>& frame)> send;
+    // Sends one frame to every client except `except` (ALL_CLIENTS: to all).
+    std::function<void(int except, const std::vector<uint8_t>& frame)> send_others;
+    // Console log, one line without the newline.
+    std::function<void(const std::string&)> log;
+    // Millisecond tick, for the meters.
+    std::function<uint32_t()> now;
+
+    // Log every written or reported value in words (id, channel, value text).
+    bool verbose = false;
+
+    mixer_counters counters;
+    std::optional<mixer_upload> upload;
+    bool dirty = false;   // state changed since the last save
+
+    mixer_peer(mixer_state& s, const mixer_options& o) : state(s), options(o) {}
+};
+
+// Handles one whole, CRC-checked frame from a client.
+void mixer_handle_frame(mixer_peer& p, int client, const uint8_t* frame, size_t len);
+
+// Sets a value as the mixer itself would (the control port): stores it and
+// reports it to every client with command 37.
+void mixer_set_value(mixer_peer& p, param_id id, uint16_t value);
+
+// The value the mixer reports for an id now (meters move while read).
+uint16_t mixer_value_now(const mixer_peer& p, param_id id);
+
+// The identity answer (also the discovery answer): product id, variant, name.
+std::vector<uint8_t> mixer_identity_frame(const mixer_peer& p);

@@ -1,0 +1,518 @@
+#include "peer/mixer_server.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <map>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <random>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/protocol/link_frame.h"
+#include "app/ui/widgets/ring_buf.h"
+#include "peer/mixer_ctl.h"
+#include "peer/mixer_peer.h"
+#include "peer/serial_line.h"
+
+namespace {
+
+constexpr int32_t CLIENT_RX = 4096;
+constexpr uint32_t UDP_CLIENT_IDLE_MS = 30000;
+constexpr uint32_t SAVE_INTERVAL_MS = 500;
+constexpr size_t CLIENT_TX_LIMIT = 1 << 20;   // a client that reads nothing is dropped
+constexpr size_t CTL_LINE_MAX = 4096;
+constexpr double PACE_BURST = 256;  // bytes a paced line may send at once (20 ms at 128000 baud)
+
+uint32_t tick_ms()
+{
+    using namespace std::chrono;
+    return static_cast<uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+enum class client_kind { tcp, udp, serial };
+
+struct pending_out {
+    uint32_t due;
+    std::vector<uint8_t> bytes;
+};
+
+struct client {
+    client_kind kind;
+    int fd = -1;
+    sockaddr_in addr{};          // UDP sender
+    ring_buf_ptr rx{ring_buf_create(CLIENT_RX, false)};
+    std::deque<pending_out> delayed;   // frames held back by --delay
+    std::vector<uint8_t> tx;           // bytes the socket or line did not take yet
+    uint32_t last_seen = 0;
+};
+
+struct ctl_conn {
+    int fd;
+    std::string in;
+    std::string out;
+    uint32_t opened;
+};
+
+int make_nonblocking(int fd)
+{
+    const int fl = fcntl(fd, F_GETFL, 0);
+    return fcntl(fd, F_SETFL, fl | O_NONBLOCK);
+}
+
+int listen_socket(int type, const std::string& bind_addr, uint16_t port, std::string& err)
+{
+    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        err = std::strerror(errno);
+        return -1;
+    }
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    if (inet_pton(AF_INET, bind_addr.c_str(), &a.sin_addr) != 1) {
+        err = "bad address " + bind_addr;
+        ::close(fd);
+        return -1;
+    }
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        (type == SOCK_STREAM && ::listen(fd, 8) != 0)) {
+        err = std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    make_nonblocking(fd);
+    return fd;
+}
+
+std::string addr_text(const sockaddr_in& a)
+{
+    char buf[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &a.sin_addr, buf, sizeof buf);
+    return std::string(buf) + ":" + std::to_string(ntohs(a.sin_port));
+}
+
+class server {
+public:
+    server(const mixer_options& o, mixer_state& s)
+        : opt_(o), state_(s), peer_(s, o), rng_(o.seed ? o.seed : std::random_device{}())
+    {
+        peer_.send = [this](int c, const std::vector<uint8_t>& f) { queue_out(c, f); };
+        peer_.send_others = [this](int except, const std::vector<uint8_t>& f) {
+            for (auto& [id, c] : clients_)
+                if (id != except)
+                    queue_out(id, f);
+        };
+        peer_.log = [this](const std::string& l) { log_line(l); };
+        peer_.now = [] { return tick_ms(); };
+        peer_.verbose = !o.quiet;
+    }
+
+    ~server()
+    {
+        for (auto& [id, c] : clients_)
+            if (c.kind == client_kind::tcp)
+                ::close(c.fd);
+        for (ctl_conn& k : ctl_)
+            ::close(k.fd);
+        for (int fd : {tcp_fd_, udp_fd_, ctl_fd_})
+            if (fd >= 0)
+                ::close(fd);
+        serial_.close();
+    }
+
+    bool open(std::string& err)
+    {
+        ctl_fd_ = listen_socket(SOCK_STREAM, "127.0.0.1", opt_.ctl_port, err);
+        if (ctl_fd_ < 0) {
+            err = "control port " + std::to_string(opt_.ctl_port) + ": " + err;
+            return false;
+        }
+        if (!opt_.serial_device.empty()) {
+            if (!serial_.open(opt_.serial_device, opt_.baud, err))
+                return false;
+            serial_id_ = next_id_++;
+            client& c = clients_[serial_id_];
+            c.kind = client_kind::serial;
+            c.fd = serial_.fd();
+            std::printf("serving serial line %s at %d baud%s\n", opt_.serial_device.c_str(), opt_.baud,
+                        opt_.pace ? " (paced)" : "");
+        } else {
+            tcp_fd_ = listen_socket(SOCK_STREAM, opt_.bind, opt_.tcp_port, err);
+            if (tcp_fd_ < 0) {
+                err = "TCP port " + std::to_string(opt_.tcp_port) + ": " + err;
+                return false;
+            }
+            udp_fd_ = listen_socket(SOCK_DGRAM, opt_.bind, opt_.udp_port, err);
+            if (udp_fd_ < 0) {
+                err = "UDP port " + std::to_string(opt_.udp_port) + ": " + err;
+                return false;
+            }
+            std::printf("serving %s: TCP %u, UDP %u\n", opt_.bind.c_str(), opt_.tcp_port, opt_.udp_port);
+        }
+        std::printf("control port 127.0.0.1:%u\n", opt_.ctl_port);
+        std::fflush(stdout);
+        return true;
+    }
+
+    void run(const std::atomic<bool>& stop)
+    {
+        while (!stop.load()) {
+            std::vector<pollfd> fds;
+            auto add = [&](int fd, short ev) { fds.push_back({fd, ev, 0}); };
+            if (tcp_fd_ >= 0)
+                add(tcp_fd_, POLLIN);
+            if (udp_fd_ >= 0)
+                add(udp_fd_, POLLIN);
+            add(ctl_fd_, POLLIN);
+            for (auto& [id, c] : clients_) {
+                // A paced line is written by the loop tick, not on writability.
+                const bool want_out = !c.tx.empty() && !(c.kind == client_kind::serial && opt_.pace);
+                if (c.kind != client_kind::udp)
+                    add(c.fd, static_cast<short>(POLLIN | (want_out ? POLLOUT : 0)));
+            }
+            for (ctl_conn& k : ctl_)
+                add(k.fd, static_cast<short>(k.out.empty() ? POLLIN : POLLOUT));
+            ::poll(fds.data(), fds.size(), paced_pending() ? 2 : 10);
+            for (const pollfd& p : fds) {
+                if (!p.revents)
+                    continue;
+                if (p.fd == tcp_fd_)
+                    accept_tcp();
+                else if (p.fd == udp_fd_)
+                    read_udp();
+                else if (p.fd == ctl_fd_)
+                    accept_ctl();
+                else
+                    service_fd(p.fd, p.revents);
+            }
+            const uint32_t now = tick_ms();
+            flush_all(now);
+            expire_udp(now);
+            expire_ctl(now);
+            maybe_save(now, false);
+        }
+        maybe_save(tick_ms(), true);
+    }
+
+private:
+    void log_line(const std::string& l)
+    {
+        std::printf("%s\n", l.c_str());
+        std::fflush(stdout);
+    }
+
+    bool roll_drop() { return opt_.drop > 0 && std::uniform_real_distribution<>(0, 1)(rng_) < opt_.drop; }
+
+    void queue_out(int id, const std::vector<uint8_t>& f)
+    {
+        auto it = clients_.find(id);
+        if (it == clients_.end())
+            return;
+        if (roll_drop())
+            return;
+        ++peer_.counters.frames_out;
+        it->second.delayed.push_back({tick_ms() + static_cast<uint32_t>(opt_.delay_ms), f});
+    }
+
+    void accept_tcp()
+    {
+        sockaddr_in a{};
+        socklen_t l = sizeof a;
+        const int fd = ::accept4(tcp_fd_, reinterpret_cast<sockaddr*>(&a), &l, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        const int id = next_id_++;
+        client& c = clients_[id];
+        c.kind = client_kind::tcp;
+        c.fd = fd;
+        log_line("client " + std::to_string(id) + " connected over TCP from " + addr_text(a));
+    }
+
+    void read_udp()
+    {
+        for (;;) {
+            uint8_t buf[2048];
+            sockaddr_in from{};
+            socklen_t fl = sizeof from;
+            const ssize_t n = ::recvfrom(udp_fd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &fl);
+            if (n < 0)
+                return;
+            if (n == 0)
+                continue;
+            int id = -1;
+            for (auto& [cid, c] : clients_)
+                if (c.kind == client_kind::udp && c.addr.sin_addr.s_addr == from.sin_addr.s_addr &&
+                    c.addr.sin_port == from.sin_port)
+                    id = cid;
+            if (id < 0) {
+                id = next_id_++;
+                client& c = clients_[id];
+                c.kind = client_kind::udp;
+                c.fd = udp_fd_;
+                c.addr = from;
+                if (!opt_.quiet)
+                    log_line("client " + std::to_string(id) + " speaks UDP from " + addr_text(from));
+            }
+            client& c = clients_[id];
+            c.last_seen = tick_ms();
+            receive(id, c, buf, static_cast<size_t>(n));
+        }
+    }
+
+    void receive(int id, client& c, const uint8_t* data, size_t n)
+    {
+        // Take what fits; the decoder resynchronises on the rest like any receiver.
+        while (n > 0) {
+            const int32_t room = CLIENT_RX - ring_buf_used(c.rx.get());
+            const size_t k = std::min<size_t>(n, static_cast<size_t>(room));
+            if (k == 0) {
+                ring_buf_reset(c.rx.get());
+                continue;
+            }
+            ring_buf_write(c.rx.get(), data, static_cast<int32_t>(k));
+            data += k;
+            n -= k;
+            decode(id, c);
+        }
+    }
+
+    void decode(int id, client& c)
+    {
+        uint8_t frame[LINK_FRAME_MAX];
+        for (bool scan : {false, true}) {
+            size_t len;
+            while ((len = link_extract(c.rx.get(), frame, scan)) > 0) {
+                if (roll_drop())
+                    continue;
+                if (!opt_.quiet)
+                    log_line("client " + std::to_string(id) + " -> command " + std::to_string(frame[2]) +
+                             " (" + std::to_string(len - LINK_MIN_FRAME) + " bytes)");
+                mixer_handle_frame(peer_, id, frame, len);
+                if (!clients_.count(id))
+                    return;
+            }
+        }
+    }
+
+    void service_fd(int fd, short revents)
+    {
+        for (auto it = ctl_.begin(); it != ctl_.end(); ++it)
+            if (it->fd == fd) {
+                service_ctl(it, revents);
+                return;
+            }
+        for (auto& [id, c] : clients_) {
+            if (c.fd != fd || c.kind == client_kind::udp)
+                continue;
+            if (revents & (POLLIN | POLLHUP | POLLERR)) {
+                uint8_t buf[2048];
+                const ssize_t n = ::read(fd, buf, sizeof buf);
+                if (n > 0) {
+                    receive(id, c, buf, static_cast<size_t>(n));
+                } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                    drop_client(id);
+                    return;
+                }
+            }
+            if (revents & POLLOUT)
+                write_tx(id, c, tick_ms());
+            return;
+        }
+    }
+
+    void drop_client(int id)
+    {
+        auto it = clients_.find(id);
+        if (it == clients_.end())
+            return;
+        if (it->second.kind == client_kind::tcp) {
+            ::close(it->second.fd);
+            log_line("client " + std::to_string(id) + " disconnected");
+        } else if (it->second.kind == client_kind::serial) {
+            serial_.close();
+            log_line("serial line closed");
+        }
+        clients_.erase(it);
+    }
+
+    void flush_all(uint32_t now)
+    {
+        std::vector<int> ids;
+        for (auto& [id, c] : clients_)
+            ids.push_back(id);
+        for (int id : ids) {
+            auto it = clients_.find(id);
+            if (it == clients_.end())
+                continue;
+            client& c = it->second;
+            while (!c.delayed.empty() && static_cast<int32_t>(now - c.delayed.front().due) >= 0) {
+                if (c.kind == client_kind::udp) {
+                    ::sendto(udp_fd_, c.delayed.front().bytes.data(), c.delayed.front().bytes.size(),
+                             MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&c.addr), sizeof c.addr);
+                } else {
+                    c.tx.insert(c.tx.end(), c.delayed.front().bytes.begin(), c.delayed.front().bytes.end());
+                }
+                c.delayed.pop_front();
+            }
+            if (c.tx.size() > CLIENT_TX_LIMIT) {
+                log_line("client " + std::to_string(id) + " reads nothing; dropped");
+                drop_client(id);
+                continue;
+            }
+            if (!c.tx.empty())
+                write_tx(id, c, now);
+        }
+    }
+
+    bool paced_pending() const
+    {
+        if (!opt_.pace || serial_id_ < 0)
+            return false;
+        const auto it = clients_.find(serial_id_);
+        return it != clients_.end() && !it->second.tx.empty();
+    }
+
+    // Paced serial output is a token bucket filled at the line's byte rate
+    // (8N1: ten bits per byte), so wire-time figures measured through the
+    // simulator are honest.
+    size_t serial_budget(uint32_t now)
+    {
+        const uint32_t elapsed = now - pace_last_;
+        pace_last_ = now;
+        pace_tokens_ = std::min(PACE_BURST, pace_tokens_ + static_cast<double>(elapsed) * opt_.baud / 10000.0);
+        return static_cast<size_t>(pace_tokens_);
+    }
+
+    void write_tx(int id, client& c, uint32_t now)
+    {
+        size_t allowed = c.tx.size();
+        if (c.kind == client_kind::serial && opt_.pace) {
+            allowed = std::min(allowed, serial_budget(now));
+            if (allowed == 0)
+                return;
+        }
+        const ssize_t w = c.kind == client_kind::tcp ? ::send(c.fd, c.tx.data(), allowed, MSG_NOSIGNAL)
+                                                     : ::write(c.fd, c.tx.data(), allowed);
+        if (w > 0) {
+            c.tx.erase(c.tx.begin(), c.tx.begin() + w);
+            if (c.kind == client_kind::serial && opt_.pace)
+                pace_tokens_ -= static_cast<double>(w);
+        } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
+            drop_client(id);
+        }
+    }
+
+    void expire_udp(uint32_t now)
+    {
+        for (auto it = clients_.begin(); it != clients_.end();) {
+            if (it->second.kind == client_kind::udp && it->second.delayed.empty() &&
+                now - it->second.last_seen > UDP_CLIENT_IDLE_MS)
+                it = clients_.erase(it);
+            else
+                ++it;
+        }
+    }
+
+    void accept_ctl()
+    {
+        const int fd = ::accept4(ctl_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0)
+            ctl_.push_back({fd, {}, {}, tick_ms()});
+    }
+
+    void service_ctl(std::vector<ctl_conn>::iterator it, short revents)
+    {
+        if (it->out.empty() && (revents & (POLLIN | POLLHUP | POLLERR))) {
+            char buf[512];
+            const ssize_t n = ::read(it->fd, buf, sizeof buf);
+            if (n <= 0) {
+                ::close(it->fd);
+                ctl_.erase(it);
+                return;
+            }
+            it->in.append(buf, static_cast<size_t>(n));
+            const size_t nl = it->in.find('\n');
+            if (nl != std::string::npos || it->in.size() > CTL_LINE_MAX) {
+                const std::string line = it->in.substr(0, std::min(nl, CTL_LINE_MAX));
+                it->out = mixer_ctl_execute(peer_, line) + "\n";
+            }
+        }
+        if (!it->out.empty()) {
+            const ssize_t w = ::send(it->fd, it->out.data(), it->out.size(), MSG_NOSIGNAL);
+            if (w > 0)
+                it->out.erase(0, static_cast<size_t>(w));
+            if (w <= 0 || it->out.empty()) {
+                ::close(it->fd);
+                ctl_.erase(it);
+            }
+        }
+    }
+
+    void expire_ctl(uint32_t now)
+    {
+        for (auto it = ctl_.begin(); it != ctl_.end();) {
+            if (now - it->opened > 5000) {
+                ::close(it->fd);
+                it = ctl_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void maybe_save(uint32_t now, bool force)
+    {
+        if (!peer_.dirty || (!force && now - last_save_ < SAVE_INTERVAL_MS))
+            return;
+        std::string err;
+        if (mixer_state_save(opt_.state_file, state_, err)) {
+            peer_.dirty = false;
+        } else if (!save_failed_) {
+            log_line("cannot save state to " + opt_.state_file + ": " + err);
+            save_failed_ = true;
+        }
+        last_save_ = now;
+    }
+
+    const mixer_options& opt_;
+    mixer_state& state_;
+    mixer_peer peer_;
+    std::mt19937 rng_;
+    std::map<int, client> clients_;
+    std::vector<ctl_conn> ctl_;
+    int next_id_ = 1;
+    int tcp_fd_ = -1, udp_fd_ = -1, ctl_fd_ = -1;
+    serial_line serial_;
+    int serial_id_ = -1;
+    uint32_t pace_last_ = tick_ms();
+    double pace_tokens_ = 0;
+    uint32_t last_save_ = 0;
+    bool save_failed_ = false;
+};
+
+}  // namespace
+
+int mixer_serve(const mixer_options& o, mixer_state& state, const std::atomic<bool>& stop)
+{
+    server s(o, state);
+    std::string err;
+    if (!s.open(err)) {
+        std::fprintf(stderr, "kt40-mixer: %s\n", err.c_str());
+        return 2;
+    }
+    s.run(stop);
+    return 0;
+}

@@ -1,0 +1,318 @@
+// The simulated mixer driven frame by frame, without sockets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/protocol/link_frame.h"
+#include "peer/mixer_ctl.h"
+#include "peer/mixer_peer.h"
+
+namespace {
+
+using bytes = std::vector<uint8_t>;
+
+bytes make_frame(uint8_t cmd, const bytes& payload)
+{
+    bytes f(payload.size() + LINK_MIN_FRAME);
+    f.resize(link_encode(cmd, payload.data(), payload.size(), f.data()));
+    return f;
+}
+
+bytes pairs(std::initializer_list<std::pair<uint16_t, uint16_t>> ps)
+{
+    bytes b;
+    for (auto [id, v] : ps) {
+        b.push_back(static_cast<uint8_t>(id >> 8));
+        b.push_back(static_cast<uint8_t>(id));
+        b.push_back(static_cast<uint8_t>(v >> 8));
+        b.push_back(static_cast<uint8_t>(v));
+    }
+    return b;
+}
+
+bytes text(const std::string& s) { return bytes(s.begin(), s.end()); }
+
+struct sent {
+    int to;   // client, or -(except + 100) for "to others"
+    bytes frame;
+    uint8_t cmd() const { return frame[2]; }
+    bytes payload() const { return bytes(frame.begin() + 3, frame.end() - 2); }
+    std::string text() const
+    {
+        const bytes p = payload();
+        return std::string(p.begin(), p.end());
+    }
+};
+
+struct PeerTest : ::testing::Test {
+    mixer_options opt;
+    mixer_state state;
+    mixer_peer peer{state, opt};
+    std::vector<sent> out;
+    uint32_t now = 0;
+
+    void SetUp() override
+    {
+        mixer_state_factory(state, "unnamed", nullptr);
+        peer.send = [this](int c, const bytes& f) { out.push_back({c, f}); };
+        peer.send_others = [this](int except, const bytes& f) { out.push_back({-(except + 100), f}); };
+        peer.now = [this] { return now; };
+    }
+
+    void in(int client, uint8_t cmd, const bytes& payload)
+    {
+        const bytes f = make_frame(cmd, payload);
+        ASSERT_EQ(link_frame_at(f.data(), f.size()), f.size());
+        mixer_handle_frame(peer, client, f.data(), f.size());
+    }
+};
+
+TEST_F(PeerTest, IdentityCarriesProductVariantAndName)
+{
+    in(1, CMD_IDENTITY, {0});
+    ASSERT_EQ(out.size(), 1u);
+    const bytes p = out[0].payload();
+    ASSERT_GE(p.size(), 5u);
+    EXPECT_EQ(be16(&p[1]), 0xE002);
+    EXPECT_EQ(p[3], 0x36);
+    EXPECT_EQ(std::string(p.begin() + 5, p.end()), "unnamed");
+    opt.variant = 0x37;
+    EXPECT_EQ(mixer_identity_frame(peer)[6], 0x37);
+}
+
+TEST_F(PeerTest, WriteIsAcknowledgedWithHeldValuesAndReportedToOthers)
+{
+    in(1, CMD_WRITE, pairs({{72, 800}, {4000, 1}, {73, 0}}));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].to, 1);
+    EXPECT_EQ(out[0].cmd(), CMD_WRITE);
+    EXPECT_EQ(out[0].payload(), pairs({{72, 800}, {73, 0}}));   // the unknown id is left out
+    EXPECT_EQ(out[1].to, -101);                                  // everyone but client 1
+    EXPECT_EQ(out[1].cmd(), CMD_DEVICE_CHANGE);
+    EXPECT_EQ(out[1].payload(), pairs({{72, 800}}));             // 73 did not change
+    EXPECT_EQ(state.values[72], 800);
+    EXPECT_TRUE(peer.dirty);
+
+    out.clear();
+    opt.no_ack = true;
+    in(1, CMD_WRITE, pairs({{72, 900}}));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].cmd(), CMD_DEVICE_CHANGE);
+    EXPECT_EQ(state.values[72], 900);
+}
+
+TEST_F(PeerTest, RequestsAreAnsweredInFramesOfSixtyPairs)
+{
+    bytes ids;
+    for (uint16_t id = 100; id < 200; ++id) {   // more ids than one report holds
+        ids.push_back(static_cast<uint8_t>(id >> 8));
+        ids.push_back(static_cast<uint8_t>(id));
+    }
+    state.values[199] = 4242;
+    in(2, CMD_REPORT, ids);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].payload().size(), 240u);
+    const bytes last = out[1].payload();
+    ASSERT_EQ(last.size(), 160u);
+    EXPECT_EQ(bytes(last.end() - 4, last.end()), pairs({{199, 4242}}));
+}
+
+TEST_F(PeerTest, MetersMoveWhileReadAndStayInRange)
+{
+    std::map<uint16_t, int> distinct;
+    int lo = 127, hi = -128;
+    for (now = 0; now < 10000; now += 50) {
+        const uint16_t w = mixer_value_now(peer, 2);
+        ++distinct[w];
+        for (int8_t b : {static_cast<int8_t>(w & 0xFF), static_cast<int8_t>(w >> 8)}) {
+            lo = std::min<int>(lo, b);
+            hi = std::max<int>(hi, b);
+        }
+    }
+    EXPECT_GT(distinct.size(), 20u);
+    EXPECT_GE(lo, -31);
+    EXPECT_LE(hi, 14);
+}
+
+TEST_F(PeerTest, SceneCallLoadsValuesAndNamesAndTellsOthers)
+{
+    state.scenes[4].values[72] = 555;
+    state.scenes[4].names[3] = "Kick";
+    state.values[ID_LOCK_STATE] = 1;
+    state.scenes[4].values[ID_LOCK_STATE] = 0;
+    in(1, CMD_SCENE_CALL, {5});
+    EXPECT_EQ(state.values[72], 555);
+    EXPECT_EQ(state.channel_names[3], "Kick");
+    EXPECT_EQ(state.values[ID_CURRENT_SCENE], 5);
+    EXPECT_EQ(state.values[ID_LOCK_STATE], 1);   // the lock is not part of a scene
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].payload(), bytes{5});
+    EXPECT_EQ(out[1].payload(), pairs({{ID_CURRENT_SCENE, 5}}));
+
+    out.clear();
+    state.values[80] = 77;
+    in(1, CMD_SCENE_SAVE, {16});
+    EXPECT_EQ(state.scenes[15].values[80], 77);
+    EXPECT_EQ(out.at(0).payload(), bytes{16});
+
+    out.clear();
+    in(1, CMD_SCENE_CALL, {17});
+    in(1, CMD_SCENE_SAVE, {0});
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(PeerTest, NamesAreReadAndWrittenCutToThirtyOneBytes)
+{
+    in(1, CMD_CHAN_NAME_WRITE, text(std::string("\x05") + std::string(40, 'x')));
+    EXPECT_EQ(state.channel_names[5], std::string(31, 'x'));
+    in(1, CMD_CHAN_NAME, {5});
+    in(1, CMD_SCENE_NAME_WRITE, text("\x03Live"));
+    in(1, CMD_SCENE_NAME, {3});
+    in(1, CMD_CHAN_NAME, {64});         // out of range: no answer
+    in(1, CMD_SCENE_NAME_WRITE, text("\x11X"));
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[1].text(), "\x05" + std::string(31, 'x'));
+    EXPECT_EQ(out[3].text(), "\x03Live");
+}
+
+TEST_F(PeerTest, SceneTransferWritesOnlyOnCommit)
+{
+    // Value write of 3 values into scene 2 from id 100, then read it back.
+    in(1, CMD_VALUE_WRITE, {2, 3, 0, 100, 0, 1, 0, 2, 0, 3});
+    in(1, CMD_NAME_WRITE, text("\x02\x07Vox"));
+    in(1, CMD_TITLE_WRITE, text("\x02Show"));
+    EXPECT_EQ(state.scenes[1].values[101], 0);
+    in(1, CMD_COMMIT, {2});
+    EXPECT_EQ(state.scenes[1].values[101], 2);
+    EXPECT_EQ(state.scenes[1].names[7], "Vox");
+    EXPECT_EQ(state.scenes[1].title, "Show");
+    out.clear();
+    in(1, CMD_VALUE_READ, {2, 3, 0, 100});
+    in(1, CMD_TITLE_READ, {2});
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].payload(), (bytes{2, 3, 0, 100, 0, 1, 0, 2, 0, 3}));
+    EXPECT_EQ(out[1].text(), "\x02Show");
+}
+
+TEST_F(PeerTest, TransferCountNeverExceedsTheFrame)
+{
+    // Claims 60 values but carries two: only two are taken.
+    state.scenes[0].values[12] = 9;
+    in(1, CMD_VALUE_WRITE, {1, 60, 0, 10, 0, 7, 0, 8});
+    in(1, CMD_COMMIT, {1});
+    EXPECT_EQ(state.scenes[0].values[10], 7);
+    EXPECT_EQ(state.scenes[0].values[11], 8);
+    EXPECT_EQ(state.scenes[0].values[12], 9);
+    out.clear();
+    in(1, CMD_VALUE_READ, {1, 60, 0x0B, 0x10});   // start 2832: two values left
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].payload()[1], 2);
+}
+
+TEST_F(PeerTest, DeviceTextsAnswerQueries)
+{
+    in(1, CMD_TEXT, text("DEVNAME=\nFW_VER=\nNOPE=\n"));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].cmd(), CMD_TEXT);
+    EXPECT_EQ(out[0].text(), "DEVNAME=unnamed\nFW_VER=1.0.0\n");
+    out.clear();
+    in(1, CMD_TEXT, text("CMD=SCENEKEYLOCK\nSCENEKEYLOCK=\n"));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].cmd(), CMD_COMMAND_TEXT);
+    EXPECT_EQ(out[0].text(), "CMD=SCENEKEYLOCK\nSCENEKEYLOCK=0\n");
+}
+
+TEST_F(PeerTest, PasswordAndLockAreJudgedByTheMixer)
+{
+    in(1, CMD_COMMAND_TEXT, text("CMD=CHGPWD\nPWD=\nNEWPWD=secret1"));
+    EXPECT_EQ(out.back().text(), "CMD=CHGPWD\nRESULT=OK\n");
+    EXPECT_EQ(state.password_hash.find("secret1"), std::string::npos);
+    in(1, CMD_COMMAND_TEXT, text("CMD=CHGLOCK\nPWD=wrong\nLOCK=ON"));
+    EXPECT_EQ(out.back().text(), "CMD=CHGLOCK\nRESULT=FAIL\n");
+    EXPECT_EQ(state.values[ID_LOCK_STATE], 0);
+    out.clear();
+    in(1, CMD_COMMAND_TEXT, text("CMD=CHGLOCK\nPWD=secret1\nLOCK=ON"));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].payload(), pairs({{ID_LOCK_STATE, 1}}));   // told to every client
+    EXPECT_EQ(out[0].to, -(ALL_CLIENTS + 100));
+    EXPECT_EQ(out[1].text(), "CMD=CHGLOCK\nRESULT=OK\n");
+}
+
+TEST_F(PeerTest, NetworkSettingsAreStoredAndConfirmed)
+{
+    in(1, CMD_COMMAND_TEXT, text("ETH_DHCP=off\nETH_IP=10.0.0.5\n"));
+    EXPECT_EQ(state.texts["ETH_IP"], "10.0.0.5");
+    EXPECT_EQ(out.back().text(), "RESULT=OK\n");
+    in(1, CMD_COMMAND_TEXT, text("DEVNAME=Stage Left"));
+    EXPECT_EQ(state.texts["DEVNAME"], "Stage Left");
+    EXPECT_EQ(out.back().text(), "DEVNAME=Stage Left");
+}
+
+TEST_F(PeerTest, UnknownCommandsAreCountedAndLogged)
+{
+    std::vector<std::string> lines;
+    peer.log = [&](const std::string& l) { lines.push_back(l); };
+    in(1, 200, {1, 2, 3});
+    EXPECT_EQ(peer.counters.unhandled, 1u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("unhandled command 200"), std::string::npos);
+}
+
+TEST_F(PeerTest, ControlCommands)
+{
+    EXPECT_EQ(mixer_ctl_execute(peer, "set 72 801"), "ok 801");
+    EXPECT_EQ(out.back().payload(), pairs({{72, 801}}));
+    EXPECT_EQ(mixer_ctl_execute(peer, "get 72"), "ok 801");
+    EXPECT_EQ(mixer_ctl_execute(peer, "get 2834").rfind("error:", 0), 0u);
+    EXPECT_EQ(mixer_ctl_execute(peer, "set 72 65536").rfind("error:", 0), 0u);
+    EXPECT_EQ(mixer_ctl_execute(peer, "set 72").rfind("error:", 0), 0u);
+    EXPECT_EQ(mixer_ctl_execute(peer, "frobnicate").rfind("error:", 0), 0u);
+    state.channel_names[0] = "Kick \"in\"";
+    EXPECT_EQ(mixer_ctl_execute(peer, "names").rfind("ok [\"Kick \\\"in\\\"\",\"\",", 0), 0u);
+}
+
+TEST(MixerState, SaveAndLoadRoundTripAndRefuseDamage)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kt40_mixer_state_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "state.json").string();
+    mixer_state a;
+    mixer_state_factory(a, "Desk", nullptr);
+    a.values[100] = 1234;
+    a.scenes[15].names[63] = "名字";
+    a.scene_names[0] = "Opening";
+    mixer_password_set(a, "pw");
+    std::string err;
+    ASSERT_TRUE(mixer_state_save(path, a, err)) << err;
+    mixer_state b;
+    mixer_state_factory(b, "x", nullptr);
+    ASSERT_TRUE(mixer_state_load(path, b, err)) << err;
+    EXPECT_EQ(b.values[100], 1234);
+    EXPECT_EQ(b.scenes[15].names[63], "名字");
+    EXPECT_EQ(b.scene_names[0], "Opening");
+    EXPECT_EQ(b.texts["DEVNAME"], "Desk");
+    EXPECT_TRUE(mixer_password_matches(b, "pw"));
+    EXPECT_FALSE(mixer_password_matches(b, "pW"));
+
+    // Truncated file: refused, the state in memory untouched.
+    const auto size = fs::file_size(path);
+    fs::resize_file(path, size / 2);
+    mixer_state c;
+    mixer_state_factory(c, "keep", nullptr);
+    EXPECT_FALSE(mixer_state_load(path, c, err));
+    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(c.texts["DEVNAME"], "keep");
+    // A value out of range is damage too.
+    std::ofstream(path) << "{\"values\":[70000]}";
+    EXPECT_FALSE(mixer_state_load(path, c, err));
+    EXPECT_FALSE(mixer_state_load((dir / "missing.json").string(), c, err));
+    EXPECT_TRUE(err.empty());
+    fs::remove_all(dir);
+}
+
+}  // namespace

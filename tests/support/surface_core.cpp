@@ -1,0 +1,31 @@
+#include "tests/support/surface_core.h"
+
+surface_core::surface_core(int kind, link_port_config config, const char* serial_port)
+    : port(app.options, clock, [this] { arrived.release(); }, config)
+{
+    app.wake = [this] { arrived.release(); };
+    param_store_init(app.store, nullptr);
+    app.options.transport = kind;
+    app.options.udp_peer = 0x7F000001;
+    if (serial_port)
+        app.options.serial_port = serial_port;
+    app.engine.transport = &port;
+    auto names = app.store.hooks.full_read_names;
+    app.store.hooks.full_read_names = [this, names] {
+        ++full_reads_started;
+        if (names)
+            names();
+    };
+    app.hooks.transport_open();
+    app.shell.engine_enabled = true;
+    supervision_start(app);
+}
+
+surface_core::~surface_core() { app.engine.transport = nullptr; }
+
+void surface_core::pass()
+{
+    arrived.wait(20);
+    timers_run(app.timers);
+    link_engine_pass(app.engine);
+}
