@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/catalogue/links.h"
 #include "app/catalogue/param_layout.h"
 #include "app/protocol/layers.h"
 
@@ -29,6 +30,10 @@ constexpr int FX_CODES = 45;
 constexpr int INPUTS = 26;
 constexpr int OUTPUTS = 10;
 constexpr int FX_RETURNS = 2;
+constexpr uint32_t INPUT_FIRST_ID = 64;
+constexpr uint32_t OUTPUT_FIRST_ID = 1572;
+constexpr uint32_t FX_FIRST_ID = 2088;
+constexpr int FX_FIRST_CODE = 106;
 
 // Input block, codes 0–57.
 constexpr std::array<uint16_t, INPUT_CODES> INPUT_BLOCK = {
@@ -69,7 +74,7 @@ constexpr uint32_t BASE_LIST_LAST_ID = 2206;
 // Rows that differ from the generated blocks, applied last.
 constexpr default_entry OVERRIDES[] = {
     {2053, 900},                    // headphone volume −30.0 dB
-    {2133 + (146 - 106), 17},       // effect 2: its own hall reverb
+    {FX_FIRST_ID + FX_CODES + (CODE_FX_TYPE - FX_FIRST_CODE), 17},   // effect 2: its own hall reverb
     {2194, 13398}, {2196, 1}, {2199, 1000}, {2202, 128},
 };
 
@@ -84,15 +89,15 @@ constexpr std::array<default_entry, BASE_LIST_LEN> make_base_list()
         row(id, 0);
     for (int n = 0; n < INPUTS; ++n)
         for (int k = 0; k < INPUT_CODES; ++k)
-            row(64 + INPUT_CODES * n + k, INPUT_BLOCK[k]);
+            row(INPUT_FIRST_ID + INPUT_CODES * n + k, INPUT_BLOCK[k]);
     for (int n = 0; n < OUTPUTS; ++n)
         for (int k = 0; k < OUTPUT_CODES; ++k)
-            row(1572 + OUTPUT_CODES * n + k, OUTPUT_BLOCK[k]);
+            row(OUTPUT_FIRST_ID + OUTPUT_CODES * n + k, OUTPUT_BLOCK[k]);
     for (uint32_t id = GLOBALS_MID; id < GLOBALS_MID_END; ++id)
         row(id, id >= 2056 && id <= 2071 ? 100 : 0);
     for (int n = 0; n < FX_RETURNS; ++n)
         for (int k = 0; k < FX_CODES; ++k)
-            row(2088 + FX_CODES * n + k, FX_BLOCK[k]);
+            row(FX_FIRST_ID + FX_CODES * n + k, FX_BLOCK[k]);
     for (uint32_t id = GLOBALS_HIGH; id <= BASE_LIST_LAST_ID; ++id)
         row(id, 0);
     for (const default_entry& e : OVERRIDES)
@@ -129,7 +134,6 @@ constexpr uint32_t PRESETS_2_FIRST = 2672;
 constexpr uint32_t USER_2_FIRST = 2752;
 
 constexpr int MUTE_GROUP_FACTORY = 3;
-constexpr int CODE_MUTE_MEMBERS = 162;
 constexpr int ICON_SLOTS = 65;              // ids 2421–2485
 constexpr uint16_t ICON_CHANNEL = 23;
 constexpr uint16_t COLOUR_FACTORY = 3;
@@ -199,7 +203,7 @@ void build_defaults(uint16_t* words, int count)
     // 5–7. High-pass filters off, solo words, attack times.
     for (int n = 0; n < INPUTS; ++n) {
         b.code(CHAN_INPUT, n, 35, HPF_OFF);
-        b.code(CHAN_INPUT, n, 19, 0x8000);
+        b.code(CHAN_INPUT, n, 19, 0x8000);   // solo off, mode flag set
         b.code(CHAN_INPUT, n, 20, 0x8000);
         b.code(CHAN_INPUT, n, 27, 100);
     }
@@ -241,7 +245,8 @@ void build_defaults(uint16_t* words, int count)
     // 12. Program 1 on both effects.
     b.code(CHAN_FX, 0, CODE_FX_PROGRAM, 1);
     b.code(CHAN_FX, 1, CODE_FX_PROGRAM, 1);
-    // 13.
+    // 13. Headphones at −30 dB; the system words after the effects start at 0,
+    // over the base list's rows.
     b.put(ID_HEADPHONE_VOLUME, 900);
     for (uint32_t id = 2056; id <= 2071; ++id)
         b.put(id, 100);
@@ -257,7 +262,8 @@ void build_defaults(uint16_t* words, int count)
         const bool bare = c && (c->chan_type == CHAN_FX || c->chan_type == CHAN_DCA);
         b.put(ID_CHAN_ICON + static_cast<uint32_t>(s), bare ? 0 : ICON_CHANNEL);
     }
-    // 16. Mute group 4 holds the strips of both layers but the effects, and the mains.
+    // 16. Mute group 3 (the fourth) holds the strips of both layers but the
+    // effects and DCAs, and the mains.
     const param_id members = param_id_of(CHAN_MUTE_GROUP, MUTE_GROUP_FACTORY, CODE_MUTE_MEMBERS);
     auto add_member = [&](int chan_type, int channel) {
         const int slot = chan_slot_of(chan_type, channel);

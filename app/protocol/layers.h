@@ -7,6 +7,8 @@
 #include <optional>
 #include <span>
 
+#include "app/catalogue/param_layout.h"
+
 constexpr int LAYER_COUNT = 2;
 constexpr int LAYER_MAX_ENTRIES = 15;
 constexpr uint8_t LAYER_NONE = 255;      // slot in no layer
@@ -45,7 +47,7 @@ constexpr int DISPLAY_OUTPUTS = 6;    // outputs 0–5
 
 struct layer_tables {
     bool built = false;
-    chan_slot_info by_slot[46];
+    chan_slot_info by_slot[CHAN_SLOT_COUNT];
     // Number shown in default names of inputs 0–13 and outputs 0–5: the
     // count of visible slots before it in its group, −1 when hidden.
     int8_t display_input[DISPLAY_INPUTS];
