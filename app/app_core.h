@@ -11,6 +11,7 @@
 #include "app/core_timers.h"
 #include "app/id_names.h"
 #include "app/protocol/param_store.h"
+#include "app/protocol/scene_store.h"
 #include "app/protocol/sync_engine.h"
 
 constexpr uint32_t SUPERVISION_PERIOD_MS = 1000;
@@ -64,12 +65,18 @@ struct app_core {
     int lock_mode = LOCK_FREE;
     // Set while the lock dialog holds the surface locked.
     bool screen_locked = false;
+    // Scene names, calls and saves; its phases and frames run in the engine.
+    scene_store scenes;
     // The device link's sync engine; its transport is attached by the shell.
     sync_engine engine{*this};
     // Asks the main loop for an engine pass now (transport threads and value
     // reports); safe to call from any thread.
     std::function<void()> wake;
 };
+
+// Start-up of the store: layer tables, id descriptors, defaults table, every
+// value at its default, the sixteen scenes named in the current language.
+void app_store_setup(app_core& app);
 
 // The 1000 ms supervision tick: lock overlay, heartbeat requests, link
 // supervision, reconnect countdown.

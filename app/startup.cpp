@@ -12,6 +12,8 @@
 #include "app/catalogue/param_layout.h"
 #include "app/cmdline.h"
 #include "app/main_loop.h"
+#include "app/protocol/layers.h"
+#include "app/protocol/scene_file.h"
 #include "app/res/font_cache.h"
 #include "app/res/res_paths.h"
 #include "app/res/res_volume.h"
@@ -75,9 +77,14 @@ void create_root(app_core& app, main_window& window)
     app.engine.hooks.channel_name = [root = QPointer<page_object>(root)](int m, const std::string& name) {
         page_send(root, page_msg::channel_name(static_cast<uint8_t>(m), name.c_str()), true);
     };
+    app.scenes.name_changed = [root = QPointer<page_object>(root)](int n, const std::string& name) {
+        page_send(root, page_msg::scene_name(static_cast<uint8_t>(n), name.c_str()), true);
+    };
     app.engine.hooks.identity_blocked = show_identity_blocked;
     chan_name_hooks names;
     names.user_name = [&app](int slot) { return link_channel_name(app.engine, slot); };
+    names.display_index = layer_display_index;
+    names.first_of_pair = chan_first_of_pair;
     chan_names_connect(std::move(names));
     app.hooks.lock_overlay = lock_overlay_set;
     app.hooks.show_link_state = home_set_link_state;
@@ -104,8 +111,7 @@ int application_setup(app_core& app, main_window& window, int argc, char** argv)
     // Registration completes once per process (tests may start the program again).
     static const bool pages_registered = (page_register_complete(), true);
     (void)pages_registered;
-    param_desc_init();
-    param_store_init(app.store, nullptr);
+    app_store_setup(app);
     scene_dialogs_set_key(scene_key_load(SETTINGS_FILE));
     // The receive queue exists with the engine; the transport opens here.
     if (app.hooks.transport_open)
@@ -132,7 +138,16 @@ int kt40_main(int argc, char** argv)
     // A peer that resets the connection must never kill the process.
     std::signal(SIGPIPE, SIG_IGN);
 
+    // A directory that cannot be written leaves the surface without the file.
+    ensure_scene_file(DEFAULT_SCENE_FILE);
+
     const cmdline_first first = cmdline_first_pass(argc, argv);
+    if (first.mkdef) {
+        std::string error;
+        if (!ensure_scene_file(DEFAULT_SCENE_FILE, &error))
+            std::fprintf(stderr, "%s\n", error.c_str());
+        return 0;
+    }
     if (first.wdc)
         relay_wait();
 

@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     }
 
     mixer_state state;
-    mixer_state_factory(state, o.name, nullptr);
+    mixer_state_factory(state, o.name);
     if (o.reset) {
         std::printf("starting from factory values\n");
     } else if (mixer_state_load(o.state_file, state, err)) {

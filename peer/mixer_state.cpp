@@ -8,6 +8,7 @@
 #include <openssl/rand.h>
 #include <sstream>
 
+#include "app/protocol/defaults.h"
 #include "app/text_util.h"
 #include "platform/atomic_file.h"
 
@@ -90,11 +91,9 @@ bool read_names(const cJSON* a, std::string* out, size_t n)
 
 }  // namespace
 
-void mixer_state_factory(mixer_state& s, const std::string& name, defaults_fn defaults)
+void mixer_state_factory(mixer_state& s, const std::string& name)
 {
-    s.values.fill(0);
-    if (defaults)
-        defaults(s.values.data(), PARAM_COUNT);
+    build_defaults(s.values.data(), PARAM_COUNT);
     for (int i = 0; i < MIXER_SCENES; ++i) {
         s.scenes[i].values = s.values;
         s.scenes[i].names.fill("");

@@ -33,13 +33,10 @@ struct mixer_state {
     std::string password_hash;
 };
 
-// Values every fresh mixer starts with (the surface's own defaults table).
-using defaults_fn = void (*)(uint16_t* words, int count);
-
-// Factory state: default values in the current state and in all sixteen
-// scenes, empty scene and channel names, the device texts' factory values,
-// an empty password.
-void mixer_state_factory(mixer_state& s, const std::string& name, defaults_fn defaults);
+// Factory state: the surface's own default values in the current state and
+// in all sixteen scenes, empty scene and channel names, the device texts'
+// factory values, an empty password.
+void mixer_state_factory(mixer_state& s, const std::string& name);
 
 // Reads a state file. A missing file returns false with an empty error; a
 // damaged one returns false with a message and leaves `s` untouched.

@@ -98,9 +98,7 @@ void param_request_count(param_store& s, param_id first, int count)
     }
 }
 
-// Steps 1 and 2 of a full read: every value is read again and pending writes
-// are abandoned.
-static void read_all_values(param_store& s)
+void param_read_all(param_store& s)
 {
     s.read_finished = false;
     if (s.hooks.read_restart)
@@ -114,7 +112,7 @@ static void read_all_values(param_store& s)
 
 void param_full_read(param_store& s)
 {
-    read_all_values(s);
+    param_read_all(s);
     if (s.hooks.full_read_names)
         s.hooks.full_read_names();
 }
@@ -123,7 +121,7 @@ void param_resync(param_store& s)
 {
     s.write_set.clear_all();
     s.read_set.clear_all();
-    read_all_values(s);
+    param_read_all(s);
     if (s.hooks.resync_names)
         s.hooks.resync_names();
 }

@@ -65,6 +65,9 @@ void param_request(param_store& s, param_id id);
 void param_request_range(param_store& s, param_id first, param_id last);
 void param_request_count(param_store& s, param_id first, int count);
 void param_full_read(param_store& s);
+// The value half of a full read (names aside): pending writes are abandoned
+// and every value is marked for reading. A confirmed scene call uses it.
+void param_read_all(param_store& s);
 void param_resync(param_store& s);
 void param_take_report(param_store& s, param_id id, uint16_t value);
 void param_take_ack(param_store& s, param_id id, uint16_t value);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/protocol/layers.h"
+
 using page_id = uint16_t;
 constexpr page_id PAGE_ID_MAX = 20;
 
@@ -183,8 +185,8 @@ page_object* page_root_create(QWidget* screen);
 page_object* page_root();
 page_holder* page_main_holder();
 
-// Fader layers until the layer table exists: the count and the current one.
-constexpr int PAGE_LAYER_COUNT = 2;
+// Fader layers: the count of the layer tables and the current one.
+constexpr int PAGE_LAYER_COUNT = LAYER_COUNT;
 int page_current_layer();
 // Called after a layer is selected: refresh the panel's lights and table.
 void page_set_layer_hook(std::function<void()> hook);

@@ -116,6 +116,45 @@ TEST_P(MixerLink, ForeignMixerBlocksTheLink)
     EXPECT_EQ(blocked, 1);
 }
 
+// A scene saved from the surface, changed, then called back: the call is
+// confirmed, every value is read again and the surface holds the scene,
+// channel names included.
+TEST_P(MixerLink, SceneCallIsConfirmedAndItsValuesReadAgain)
+{
+    mixer_process mixer;
+    ASSERT_TRUE(mixer.start({"--reset"}));
+    scatter_values(mixer);
+    surface_core s(GetParam());
+    scene_store& scenes = s.app.scenes;
+    ASSERT_TRUE(s.run_until([&] { return s.read_finished(); }, 15s)) << mixer.log();
+
+    link_set_channel_name(s.app.engine, 3, "Kick");
+    ASSERT_TRUE(s.run_until([&] { return !s.app.engine.chan_write.pending; }, 3s));
+    scene_save(scenes, 5);
+    ASSERT_TRUE(s.run_until([&] { return scenes.save_done; }, 3s)) << mixer.log();
+
+    // The mixer moves on: values changed there and from the surface.
+    ASSERT_EQ(mixer.ctl("set 700 1234"), "1234");
+    param_set(s.app.store, 1956, 999);
+    link_set_channel_name(s.app.engine, 3, "Snare");
+    ASSERT_TRUE(s.run_until([&] {
+        return param_get(s.app.store, 700) == 1234 && !s.app.store.write_set.pending
+            && !s.app.engine.chan_write.pending;
+    }, 3s));
+    ASSERT_EQ(mixer.get(1956), 999);
+
+    scene_call(scenes, 5);
+    ASSERT_TRUE(s.run_until([&] { return scenes.call_done && s.read_finished(); }, 15s)) << mixer.log();
+    EXPECT_FALSE(scenes.call_failed);
+    EXPECT_EQ(mixer.get(700), 700 * 3 + 11);
+    EXPECT_EQ(param_get(s.app.store, 700), 700 * 3 + 11);
+    EXPECT_EQ(param_get(s.app.store, 1956), 1956 * 3 + 11);
+    EXPECT_EQ(param_get(s.app.store, ID_SCENE_CURRENT), 5);
+    EXPECT_EQ(list(differences(s, mixer)), "");
+    ASSERT_TRUE(s.run_until([&] { return !s.app.engine.chan_read.pending; }, 5s));
+    EXPECT_EQ(link_channel_name(s.app.engine, 3), "Kick");
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, MixerLink, ::testing::Values(TRANSPORT_TCP, TRANSPORT_UDP),
                          [](const auto& info) { return info.param == TRANSPORT_TCP ? "tcp" : "udp"; });
 

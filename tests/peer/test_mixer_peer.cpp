@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/protocol/defaults.h"
 #include "app/protocol/link_frame.h"
 #include "peer/mixer_ctl.h"
 #include "peer/mixer_peer.h"
@@ -57,7 +58,7 @@ struct PeerTest : ::testing::Test {
 
     void SetUp() override
     {
-        mixer_state_factory(state, "unnamed", nullptr);
+        mixer_state_factory(state, "unnamed");
         peer.send = [this](int c, const bytes& f) { out.push_back({c, f}); };
         peer.send_others = [this](int except, const bytes& f) { out.push_back({-(except + 100), f}); };
         peer.now = [this] { return now; };
@@ -182,10 +183,12 @@ TEST_F(PeerTest, NamesAreReadAndWrittenCutToThirtyOneBytes)
 TEST_F(PeerTest, SceneTransferWritesOnlyOnCommit)
 {
     // Value write of 3 values into scene 2 from id 100, then read it back.
+    const uint16_t before = state.scenes[1].values[101];
+    ASSERT_NE(before, 2);
     in(1, CMD_VALUE_WRITE, {2, 3, 0, 100, 0, 1, 0, 2, 0, 3});
     in(1, CMD_NAME_WRITE, text("\x02\x07Vox"));
     in(1, CMD_TITLE_WRITE, text("\x02Show"));
-    EXPECT_EQ(state.scenes[1].values[101], 0);
+    EXPECT_EQ(state.scenes[1].values[101], before);
     in(1, CMD_COMMIT, {2});
     EXPECT_EQ(state.scenes[1].values[101], 2);
     EXPECT_EQ(state.scenes[1].names[7], "Vox");
@@ -275,6 +278,18 @@ TEST_F(PeerTest, ControlCommands)
     EXPECT_EQ(mixer_ctl_execute(peer, "names").rfind("ok [\"Kick \\\"in\\\"\",\"\",", 0), 0u);
 }
 
+TEST(MixerState, FactoryValuesAreTheSurfacesDefaults)
+{
+    mixer_state s;
+    mixer_state_factory(s, "x");
+    int differ = 0;
+    for (uint32_t id = 0; id < PARAM_COUNT; ++id) {
+        differ += s.values[id] != default_of(static_cast<param_id>(id));
+        differ += s.scenes[15].values[id] != default_of(static_cast<param_id>(id));
+    }
+    EXPECT_EQ(differ, 0);
+}
+
 TEST(MixerState, SaveAndLoadRoundTripAndRefuseDamage)
 {
     namespace fs = std::filesystem;
@@ -282,7 +297,7 @@ TEST(MixerState, SaveAndLoadRoundTripAndRefuseDamage)
     fs::create_directories(dir);
     const std::string path = (dir / "state.json").string();
     mixer_state a;
-    mixer_state_factory(a, "Desk", nullptr);
+    mixer_state_factory(a, "Desk");
     a.values[100] = 1234;
     a.scenes[15].names[63] = "名字";
     a.scene_names[0] = "Opening";
@@ -290,7 +305,7 @@ TEST(MixerState, SaveAndLoadRoundTripAndRefuseDamage)
     std::string err;
     ASSERT_TRUE(mixer_state_save(path, a, err)) << err;
     mixer_state b;
-    mixer_state_factory(b, "x", nullptr);
+    mixer_state_factory(b, "x");
     ASSERT_TRUE(mixer_state_load(path, b, err)) << err;
     EXPECT_EQ(b.values[100], 1234);
     EXPECT_EQ(b.scenes[15].names[63], "名字");
@@ -303,7 +318,7 @@ TEST(MixerState, SaveAndLoadRoundTripAndRefuseDamage)
     const auto size = fs::file_size(path);
     fs::resize_file(path, size / 2);
     mixer_state c;
-    mixer_state_factory(c, "keep", nullptr);
+    mixer_state_factory(c, "keep");
     EXPECT_FALSE(mixer_state_load(path, c, err));
     EXPECT_FALSE(err.empty());
     EXPECT_EQ(c.texts["DEVNAME"], "keep");

@@ -4,7 +4,7 @@ surface_core::surface_core(int kind, link_port_config config, const char* serial
     : port(app.options, clock, [this] { arrived.release(); }, config)
 {
     app.wake = [this] { arrived.release(); };
-    param_store_init(app.store, nullptr);
+    app_store_setup(app);   // defaults and scene names, as at start-up
     app.options.transport = kind;
     app.options.udp_peer = 0x7F000001;
     if (serial_port)

@@ -1,15 +1,11 @@
 // The fader layers as the home page reads them: which channels each layer's
-// strips show. Stands in for the layer tables of the parameter store until
-// they exist; only these two functions need to point at them then.
+// strips show, straight from the layer tables.
 #pragma once
-#include <cstdint>
 #include <span>
 
-struct home_layer_entry {
-    uint8_t chan_type;  // 0: an empty position
-    uint8_t channel;
-    uint8_t pair;       // the strip shows this channel and the next
-};
+#include "app/protocol/layers.h"
+
+using home_layer_entry = layer_entry;
 
 int home_layer_count();
 // Entries of a layer by strip position; empty for other layer numbers.
