@@ -45,7 +45,7 @@ set_id \$((2356 + 4)) 2; set_id \$((2356 + 12)) 6
 set_id \$(in_id 24 6) 1; set_id \$(in_id 24 8) 1100; set_id \$(in_id 24 7) 100; set_id \$(in_id 25 6) 1
 set_id \$(dca_id 0 153) 1200; set_id \$(dca_id 0 156) \$((0x000F))
 set_id \$(dca_id 1 153) 1050; set_id \$(dca_id 1 154) 1; set_id \$(dca_id 1 156) \$((0x3000))
-set_id \$(dca_id 1 157) \$((0x0030)); set_id \$(dca_id 1 158) \$((0x0010))
+set_id \$(dca_id 1 157) \$((0x0300)); set_id \$(dca_id 1 158) \$((0x0010))
 auxes=(1200 1100 1000 1200 800 1150)
 for n in \$(seq 0 5); do set_id \$(out_id \$n 60) 1; set_id \$(out_id \$n 58) \${auxes[\$n]}; done
 set_id \$(out_id 2 70) 1200

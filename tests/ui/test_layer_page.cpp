@@ -19,7 +19,8 @@
 #include "app/ui/widgets/chan_colour.h"
 #include "app/ui/widgets/channel_strip.h"
 #include "app/ui/widgets/fader.h"
-#include "app/ui/widgets/layers_standin.h"
+#include "app/catalogue/links.h"
+#include "app/protocol/layers.h"
 #include "app/ui/widgets/level_meter.h"
 #include "app/ui/widgets/pan_slider.h"
 #include "app/ui/widgets/routing_panel.h"
@@ -428,17 +429,7 @@ TEST_F(LayerPage, LinkMarksSitBetweenTheStripsOfLinkedPairs)
 
 TEST_F(LayerPage, LinkedPartnerFaderFollows)
 {
-    // With the store's link rule standing in: the partner is written too and
-    // both are announced, so both strips move.
-    app.store.hooks.linked_write = [](param_store& s, param_id id, uint16_t v, announce_list& a) {
-        param_write(s, id, v);
-        a.push_back(id);
-        if (param_type_of(id) == CHAN_INPUT && chan_linked(s, CHAN_INPUT, param_chan_of(id))) {
-            const param_id partner = param_id_of(CHAN_INPUT, param_chan_of(id) ^ 1, param_code_of(id));
-            param_write(s, partner, v);
-            a.push_back(partner);
-        }
-    };
+    // The store's link rule writes the partner too and announces both.
     param_set(app.store, ID_INPUT_LINK_MASK, 0x0002);
     channel_strip* s2 = strip(CHAN_INPUT, 2);
     const fader_geometry& g = s2->fader->geometry_px();
@@ -458,7 +449,7 @@ TEST_F(LayerPage, BurstsOfChangesCostOneDeferredRefresh)
     run_for(10);
     const int dca_before = r->dca_refreshes, icons_before = r->icon_refreshes;
     param_set(app.store, param_id_of(CHAN_DCA, 0, 156), 0x0001);
-    param_set(app.store, param_id_of(CHAN_DCA, 0, 157), 0x0002);
+    param_set(app.store, param_id_of(CHAN_DCA, 0, 157), 0x0100);   // slot 24: DIGI
     param_set(app.store, param_id_of(CHAN_DCA, 1, 158), 0x0010);   // main left: OUT "L"
     param_set(app.store, static_cast<param_id>(ID_CHAN_ICON + 28), 12);   // aux 1
     param_set(app.store, static_cast<param_id>(ID_CHAN_COLOUR + 28), 1);
@@ -469,7 +460,7 @@ TEST_F(LayerPage, BurstsOfChangesCostOneDeferredRefresh)
     EXPECT_EQ(r->icon_refreshes, icons_before + 1);
     const routing_view& d0 = strip(CHAN_DCA, 0)->route_panel->view();
     EXPECT_TRUE(d0.in[0]);
-    EXPECT_TRUE(d0.in[17]);
+    EXPECT_TRUE(d0.in[24]);
     EXPECT_TRUE(strip(CHAN_DCA, 1)->route_panel->view().out[8]);
     // The colour is read with the icon: the icon id announced the change.
     param_set(app.store, static_cast<param_id>(ID_CHAN_ICON + 28), 12);

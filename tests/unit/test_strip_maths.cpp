@@ -132,7 +132,8 @@ TEST(Routing, FixedPairShownOnceAndDcaSlotsShowNothing)
     // Linked inputs 2/3 are no fixed pair: both show.
     const routing_view linked = routing_view_of((1u << 2) | (1u << 3), 0);
     EXPECT_TRUE(linked.in[2] && linked.in[3]);
-    // DCA slots 38-45 and slots above 45 have no entry.
+    // Inputs on no layer (14-23), DCA slots 38-45 and slots above 45 have no entry.
+    EXPECT_EQ(routing_view_of(1u << 17, 0), routing_view{});
     const routing_view none = routing_view_of(0, 0xFFFFFFC0u);
     EXPECT_EQ(none, routing_view{});
     EXPECT_FALSE(none.row_shown(ROUTING_ROW_OUT));

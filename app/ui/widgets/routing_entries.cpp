@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "app/catalogue/param_layout.h"
-#include "app/ui/widgets/layers_standin.h"
+#include "app/catalogue/links.h"
+#include "app/protocol/layers.h"
 
 bool routing_view::row_shown(int row) const
 {
