@@ -1,10 +1,13 @@
 #include "app/main_loop.h"
 
+#include <algorithm>
+
 #include "app/app_core.h"
 
 main_loop::main_loop(app_core& app, QObject* parent) : QObject(parent), app_(app)
 {
     timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setSingleShot(true);
     timer_.setInterval(MAIN_LOOP_PERIOD_MS);
     connect(&timer_, &QTimer::timeout, this, &main_loop::pass);
 }
@@ -24,4 +27,11 @@ void main_loop::pass()
     timers_run(app_.timers);
     if (app_.shell.engine_enabled && engine_pass)
         engine_pass();
+    // The next pass comes when the next send phase is due (and never later
+    // than the period): a timer that fires a moment early would otherwise
+    // find 19 ms since the last send phase and leave a change waiting for
+    // a second one.
+    const uint32_t since = ms_since(app_.clock.now_ms(), app_.engine.last_send_phase);
+    const int due = since >= SEND_PHASE_MS ? 1 : static_cast<int>(SEND_PHASE_MS - since);
+    timer_.start(std::clamp(due, 1, MAIN_LOOP_PERIOD_MS));
 }
