@@ -27,4 +27,6 @@ kill \$pid
 SH
 chmod +x options.sh
 xvfb-run -a -s "$screen" ./options.sh
+# The fader layers against kt40-mixer (in a private network namespace).
+"$root/scripts/layer_shots.sh" "$build" "$docs"
 echo "pictures in $docs"

@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "app/ui/page_manager.h"
 #include "app/ui/pages/home_page.h"
+#include "app/ui/pages/layer_page.h"
 #include "app/ui/widgets/buttons.h"
 #include "app/ui/widgets/fader.h"
 #include "app/ui/widgets/level_meter.h"
@@ -145,16 +146,24 @@ void shoot(main_window& w)
     });
 }
 
-// Layer n on screen, meters moving for a moment, then the picture.
+// Layer n on screen, meters moving for a moment, then the picture; layer 2
+// also scrolled to its end (effect returns and the main output).
 void shoot_layer(main_window& w, int n)
 {
     page_select_layer(n);
     QTimer::singleShot(1500, &w, [&w, n] {
         save(w, n == 0 ? "screenshot_layer1.png" : "screenshot_layer2.png");
-        if (n == 0)
+        if (n == 0) {
             shoot_layer(w, 1);
-        else
+            return;
+        }
+        layer_record* r = layer_page_record();
+        if (r)
+            r->arrow_right->click();
+        QTimer::singleShot(1000, &w, [&w] {
+            save(w, "screenshot_layer2_end.png");
             w.close();
+        });
     });
 }
 
