@@ -129,6 +129,38 @@ std::string mixer_ctl_execute(mixer_peer& p, const std::string& line)
     return "error: unknown command '" + cmd + "'";
 }
 
+bool mixer_ctl_request(uint16_t port, const std::string& line, std::string& answer)
+{
+    answer.clear();
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        answer = std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    const std::string out = line + "\n";
+    ::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
+    char buf[4096];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 5000) <= 0)
+            break;
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        answer.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r'))
+        answer.pop_back();
+    return true;
+}
+
 int mixer_ctl_main(int argc, char** argv)
 {
     uint16_t port = 8088;
@@ -154,33 +186,11 @@ int mixer_ctl_main(int argc, char** argv)
         }
         line += (line.empty() ? "" : " ") + std::string(argv[i]);
     }
-    line += "\n";
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        std::fprintf(stderr, "kt40-mixer ctl: no simulator on 127.0.0.1:%u (%s)\n", port, std::strerror(errno));
-        if (fd >= 0)
-            ::close(fd);
+    std::string answer;
+    if (!mixer_ctl_request(port, line, answer)) {
+        std::fprintf(stderr, "kt40-mixer ctl: no simulator on 127.0.0.1:%u (%s)\n", port, answer.c_str());
         return 3;
     }
-    ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
-    std::string answer;
-    char buf[4096];
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0)
-            break;
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        answer.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r'))
-        answer.pop_back();
     if (answer.rfind("ok", 0) == 0) {
         std::printf("%s\n", answer.size() > 3 ? answer.c_str() + 3 : "");
         return 0;

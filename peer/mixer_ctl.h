@@ -9,11 +9,17 @@
 //   parse ID TEXT     the raw value that typed TEXT would set, or a refusal
 // Answers begin with "ok " or "error: ".
 #pragma once
+#include <cstdint>
 #include <string>
 
 struct mixer_peer;
 
 std::string mixer_ctl_execute(mixer_peer& p, const std::string& line);
+
+// Sends one command line to the control port on 127.0.0.1 and returns the
+// answer line ("ok ..." or "error: ..."). False when nothing listens there
+// (answer then says why).
+bool mixer_ctl_request(uint16_t port, const std::string& line, std::string& answer);
 
 // The client side: sends one command to a running simulator and prints the
 // answer on one line. Returns the exit code (0 on success).

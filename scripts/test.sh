@@ -12,4 +12,4 @@ jobs=$(nproc)
 cmake -S "$top" -B "$top/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DKT40_WITH_QT=OFF -DKT40_BUILD_BENCH=OFF -DKT40_SANITIZE=address,undefined >/dev/null
 cmake --build "$top/build-asan"
-(cd "$top/build-asan" && ctest --output-on-failure -j"$jobs" -L unit)
+(cd "$top/build-asan" && ctest --output-on-failure -j"$jobs" -L 'unit|integration')

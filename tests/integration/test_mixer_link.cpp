@@ -172,6 +172,8 @@ TEST(MixerRestart, LinkGoesDownWhenTheSimulatorDiesAndComesBackWithIt)
     const auto killed = std::chrono::steady_clock::now();
     ASSERT_TRUE(s.run_until([&] { return !s.app.shell.link_alive; }, 8s));
     const auto down_after = std::chrono::steady_clock::now() - killed;
+    std::printf("link down %lld ms after the simulator died\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(down_after).count()));
     EXPECT_LE(down_after, 6100ms);
 
     // The same state file: the value written before the crash is still there.

@@ -1,17 +1,13 @@
 #include "tests/support/mixer_process.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
+#include "peer/mixer_ctl.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -102,33 +98,9 @@ void mixer_process::kill_hard()
 
 std::string mixer_process::ctl(const std::string& command) const
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return "error: socket";
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(ctl_port_));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return "error: no simulator";
-    }
-    const std::string line = command + "\n";
-    ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
     std::string answer;
-    char buf[8192];
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0)
-            break;
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        answer.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    while (!answer.empty() && answer.back() == '\n')
-        answer.pop_back();
+    if (!mixer_ctl_request(static_cast<uint16_t>(ctl_port_), command, answer))
+        return "error: no simulator";
     if (answer.rfind("ok ", 0) == 0)
         return answer.substr(3);
     return answer.empty() ? "error: no answer" : answer;
