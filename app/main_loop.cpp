@@ -25,13 +25,18 @@ void main_loop::pass()
 {
     wake_pending_.store(false);
     timers_run(app_.timers);
-    if (app_.shell.engine_enabled && engine_pass)
+    const bool engine_ran = app_.shell.engine_enabled && engine_pass;
+    if (engine_ran)
         engine_pass();
     // The next pass comes when the next send phase is due (and never later
     // than the period): a timer that fires a moment early would otherwise
     // find 19 ms since the last send phase and leave a change waiting for
     // a second one.
-    const uint32_t since = ms_since(app_.clock.now_ms(), app_.engine.last_send_phase);
-    const int due = since >= SEND_PHASE_MS ? 1 : static_cast<int>(SEND_PHASE_MS - since);
-    timer_.start(std::clamp(due, 1, MAIN_LOOP_PERIOD_MS));
+    int next = MAIN_LOOP_PERIOD_MS;
+    if (engine_ran) {
+        const uint32_t since = ms_since(app_.clock.now_ms(), app_.engine.last_send_phase);
+        if (since < SEND_PHASE_MS)
+            next = std::clamp(static_cast<int>(SEND_PHASE_MS - since), 1, MAIN_LOOP_PERIOD_MS);
+    }
+    timer_.start(next);
 }

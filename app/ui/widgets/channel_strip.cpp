@@ -127,13 +127,17 @@ void strip_label::paintEvent(QPaintEvent*)
         p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), radius_, radius_);
         p.setRenderHint(QPainter::Antialiasing, false);
     }
+    // Without a colour of its own the text takes the strip's.
     color565 c = PALETTE_GREY_DARKEN_4;
-    if (color_)
+    if (color_) {
         c = *color_;
-    else if (auto* strip = qobject_cast<channel_strip*>(parentWidget()))
-        c = strip->text_color;
-    else if (auto* box_owner = parentWidget() ? qobject_cast<channel_strip*>(parentWidget()->parentWidget()) : nullptr)
-        c = box_owner->text_color;
+    } else {
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (auto* strip = qobject_cast<channel_strip*>(w)) {
+                c = strip->text_color;
+                break;
+            }
+    }
     p.setPen(qcolor565(c));
     const int inset = pad_ + border_w_;
     p.drawText(rect().adjusted(inset, inset, -inset, -inset), static_cast<int>(align_), text_);
