@@ -39,4 +39,18 @@ void main_loop::pass()
             next = std::clamp(static_cast<int>(SEND_PHASE_MS - since), 1, MAIN_LOOP_PERIOD_MS);
     }
     timer_.start(next);
+    follow_wake_fd();
+}
+
+void main_loop::follow_wake_fd()
+{
+    const int fd = wake_fd ? wake_fd() : -1;
+    if (fd == notifier_fd_)
+        return;
+    notifier_.reset();
+    notifier_fd_ = fd;
+    if (fd < 0)
+        return;
+    notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { wake(); });
 }

@@ -4,7 +4,9 @@
 // in the event loop.
 #pragma once
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <memory>
 #include <atomic>
 #include <functional>
 
@@ -18,14 +20,21 @@ public:
     explicit main_loop(app_core& app, QObject* parent = nullptr);
     // One engine pass; empty until the sync engine is attached.
     std::function<void()> engine_pass;
+    // A descriptor that wakes the loop when readable (a transport without a
+    // receive thread), or -1; asked again after every pass, since a pass may
+    // close or open the connection.
+    std::function<int()> wake_fd;
     void start();
     // Thread-safe: asks for a pass as soon as the main thread is free.
     void wake();
 
 private:
     void pass();
+    void follow_wake_fd();
 
     app_core& app_;
     QTimer timer_;
     std::atomic<bool> wake_pending_{false};
+    std::unique_ptr<QSocketNotifier> notifier_;
+    int notifier_fd_ = -1;
 };

@@ -176,6 +176,7 @@ int kt40_main(int argc, char** argv)
     loop.engine_pass = [&app] { link_engine_pass(app->engine); };
     link_port port(app->options, clock, [&loop] { loop.wake(); });
     app->engine.transport = &port;
+    loop.wake_fd = [&port] { return port.wake_fd(); };
 
     const int rc = application_setup(*app, window, argc, argv);
     if (rc != CMDLINE_CONTINUE)

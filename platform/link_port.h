@@ -33,6 +33,12 @@ public:
     void send(const uint8_t* data, size_t len) override;
 
     const tcp_transport* tcp() const { return tcp_.get(); }
+    // The socket whose readability should wake the main loop: the TCP
+    // connection has no receive thread of its own. -1 for other kinds.
+    int wake_fd() const
+    {
+        return options_.transport == TRANSPORT_TCP && tcp_ ? tcp_->connected_fd() : -1;
+    }
 
 private:
     const app_options& options_;

@@ -34,6 +34,9 @@ public:
 
     int state() const { return state_; }
     bool has_socket() const { return fd_ >= 0; }
+    // The connected socket, for a main loop that wants to wake when it is
+    // readable (it is still read only by poll), or -1.
+    int connected_fd() const { return state_ == TCP_CONNECTED ? fd_ : -1; }
 
 private:
     void connect();

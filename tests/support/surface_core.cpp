@@ -1,5 +1,7 @@
 #include "tests/support/surface_core.h"
 
+#include <poll.h>
+
 surface_core::surface_core(int kind, link_port_config config, const char* serial_port)
     : port(app.options, clock, [this] { arrived.release(); }, config)
 {
@@ -25,7 +27,15 @@ surface_core::~surface_core() { app.engine.transport = nullptr; }
 
 void surface_core::pass()
 {
-    arrived.wait(20);
+    // Like the surface's main loop: wake on the data-arrived semaphore, or
+    // on the TCP connection becoming readable (it has no receive thread).
+    const int fd = port.wake_fd();
+    if (fd < 0) {
+        arrived.wait(20);
+    } else if (!arrived.wait(0)) {
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, 20);
+    }
     timers_run(app.timers);
     link_engine_pass(app.engine);
 }
