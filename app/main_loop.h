@@ -10,6 +10,8 @@
 #include <atomic>
 #include <functional>
 
+#include "platform/deadline_timer.h"
+
 struct app_core;
 
 constexpr int MAIN_LOOP_PERIOD_MS = 20;
@@ -30,9 +32,14 @@ public:
 
 private:
     void pass();
+    void schedule_next(bool engine_ran);
     void follow_wake_fd();
 
     app_core& app_;
+    // Passes are timed by the deadline timer; the Qt timer stands in only
+    // when the system gives no deadline timer.
+    deadline_timer deadline_;
+    std::unique_ptr<QSocketNotifier> deadline_notifier_;
     QTimer timer_;
     std::atomic<bool> wake_pending_{false};
     std::unique_ptr<QSocketNotifier> notifier_;
