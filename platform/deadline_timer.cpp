@@ -23,11 +23,11 @@ void deadline_timer::arm(std::chrono::steady_clock::time_point at)
         return;
     using namespace std::chrono;
     const auto ns = duration_cast<nanoseconds>(at.time_since_epoch()).count();
-    itimerspec spec{};
+    itimerspec when{};
     // A zero time would disarm the timer; a past one fires at once.
-    spec.it_value.tv_sec = ns > 0 ? static_cast<time_t>(ns / 1000000000) : 0;
-    spec.it_value.tv_nsec = ns > 0 ? static_cast<long>(ns % 1000000000) : 1;
-    ::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    when.it_value.tv_sec = ns > 0 ? static_cast<time_t>(ns / 1000000000) : 0;
+    when.it_value.tv_nsec = ns > 0 ? static_cast<long>(ns % 1000000000) : 1;
+    ::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &when, nullptr);
 }
 
 void deadline_timer::drain()
