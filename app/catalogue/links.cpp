@@ -5,14 +5,12 @@
 
 namespace {
 
-constexpr int INPUTS = 26;
-constexpr int FX_RETURNS = 2;
-constexpr int OUTPUTS = 10;
-constexpr int DCAS = 8;
-constexpr int MUTE_GROUPS = 8;
-constexpr int PHANTOM_GROUPS = 4;
-constexpr int MAIN_LEFT = 8;
-constexpr int MAIN_RIGHT = 9;
+constexpr int INPUTS = CHAN_BLOCK_INPUT.channels;
+constexpr int FX_RETURNS = CHAN_BLOCK_FX.channels;
+constexpr int OUTPUTS = CHAN_BLOCK_OUTPUT.channels;
+constexpr int DCAS = CHAN_BLOCK_DCA.channels;
+constexpr int MUTE_GROUPS = CHAN_BLOCK_MUTE_GROUP.channels;
+constexpr int PHANTOM_GROUPS = CHAN_BLOCK_PHANTOM_GROUP.channels;
 constexpr int AUX_SEND_FIRST = 9;   // input codes 9–14: aux sends 1–6
 constexpr int AUX_SEND_LAST = 14;
 constexpr int STEREO_SEND_MODES = 8;
@@ -204,9 +202,9 @@ void switch_phantom_group(param_store& s, int group, uint16_t v, announce_list& 
 // The word chan_solo_active reads.
 param_id solo_word_of(int chan_type, int channel)
 {
-    if (chan_type == CHAN_OUTPUT && channel == MAIN_LEFT)
+    if (chan_type == CHAN_OUTPUT && channel == OUTPUT_MAIN_LEFT)
         return param_id_of(CHAN_OUTPUT, channel, CODE_OUT_SOLO_LEFT);
-    if (chan_type == CHAN_OUTPUT && channel == MAIN_RIGHT)
+    if (chan_type == CHAN_OUTPUT && channel == OUTPUT_MAIN_RIGHT)
         return param_id_of(CHAN_OUTPUT, channel, CODE_OUT_SOLO_RIGHT);
     if (chan_type == CHAN_INPUT && channel > 0 && chan_first_of_pair(CHAN_INPUT, channel - 1))
         return param_id_of(CHAN_INPUT, channel, CODE_SOLO_RIGHT);
@@ -369,10 +367,10 @@ void chan_set_solo(param_store& s, int chan_type, int channel, bool on)
         return;
     }
     const uint16_t level = on ? SOLO_LEVEL : 0;
-    if (chan_type == CHAN_OUTPUT && (channel == MAIN_LEFT || channel == MAIN_RIGHT)) {
+    if (chan_type == CHAN_OUTPUT && (channel == OUTPUT_MAIN_LEFT || channel == OUTPUT_MAIN_RIGHT)) {
         // Main left feeds only the left side, main right only the right.
-        const int own = channel == MAIN_LEFT ? CODE_OUT_SOLO_LEFT : CODE_OUT_SOLO_RIGHT;
-        const int other = channel == MAIN_LEFT ? CODE_OUT_SOLO_RIGHT : CODE_OUT_SOLO_LEFT;
+        const int own = channel == OUTPUT_MAIN_LEFT ? CODE_OUT_SOLO_LEFT : CODE_OUT_SOLO_RIGHT;
+        const int other = channel == OUTPUT_MAIN_LEFT ? CODE_OUT_SOLO_RIGHT : CODE_OUT_SOLO_LEFT;
         const param_id w = param_id_of(CHAN_OUTPUT, channel, own);
         param_set(s, w, static_cast<uint16_t>((param_get(s, w) & SOLO_FLAGS) + level));
         param_set_quiet(s, param_id_of(CHAN_OUTPUT, channel, other), 0);

@@ -6,12 +6,12 @@ namespace {
 
 constexpr chan_block BLOCKS[7] = {
     {0, 0, 0, 0},
-    {26, 0, 58, 64},        // CHAN_INPUT
-    {2, 106, 45, 2088},     // CHAN_FX
-    {10, 58, 48, 1572},     // CHAN_OUTPUT
-    {8, 152, 9, 2208},      // CHAN_DCA
-    {8, 161, 5, 2281},      // CHAN_MUTE_GROUP
-    {4, 166, 3, 2322},      // CHAN_PHANTOM_GROUP
+    CHAN_BLOCK_INPUT,
+    CHAN_BLOCK_FX,
+    CHAN_BLOCK_OUTPUT,
+    CHAN_BLOCK_DCA,
+    CHAN_BLOCK_MUTE_GROUP,
+    CHAN_BLOCK_PHANTOM_GROUP,
 };
 
 // Marks input code 30, whose id carries the empty descriptor.

@@ -59,6 +59,14 @@ struct chan_block {
     param_id first_id; // id of channel 0, lowest code
 };
 
+// The blocks of the six channel types: the one place their sizes are written.
+constexpr chan_block CHAN_BLOCK_INPUT{26, 0, 58, 64};
+constexpr chan_block CHAN_BLOCK_FX{2, 106, 45, 2088};
+constexpr chan_block CHAN_BLOCK_OUTPUT{10, 58, 48, 1572};
+constexpr chan_block CHAN_BLOCK_DCA{8, 152, 9, 2208};
+constexpr chan_block CHAN_BLOCK_MUTE_GROUP{8, 161, 5, 2281};
+constexpr chan_block CHAN_BLOCK_PHANTOM_GROUP{4, 166, 3, 2322};
+
 // The block of a channel type 1–6; nullptr for any other type.
 const chan_block* chan_block_of(int chan_type);
 // True when the type is 1–6 and the channel lies within its block.

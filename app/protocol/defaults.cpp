@@ -24,16 +24,16 @@ constexpr uint16_t RATIO_3 = 30;         // 3 : 1
 constexpr uint16_t ATTACK_10MS = 100;
 constexpr uint16_t RELEASE_200MS = 2000;
 
-constexpr int INPUT_CODES = 58;
-constexpr int OUTPUT_CODES = 48;
-constexpr int FX_CODES = 45;
-constexpr int INPUTS = 26;
-constexpr int OUTPUTS = 10;
-constexpr int FX_RETURNS = 2;
-constexpr uint32_t INPUT_FIRST_ID = 64;
-constexpr uint32_t OUTPUT_FIRST_ID = 1572;
-constexpr uint32_t FX_FIRST_ID = 2088;
-constexpr int FX_FIRST_CODE = 106;
+constexpr int INPUT_CODES = CHAN_BLOCK_INPUT.codes;
+constexpr int OUTPUT_CODES = CHAN_BLOCK_OUTPUT.codes;
+constexpr int FX_CODES = CHAN_BLOCK_FX.codes;
+constexpr int INPUTS = CHAN_BLOCK_INPUT.channels;
+constexpr int OUTPUTS = CHAN_BLOCK_OUTPUT.channels;
+constexpr int FX_RETURNS = CHAN_BLOCK_FX.channels;
+constexpr uint32_t INPUT_FIRST_ID = CHAN_BLOCK_INPUT.first_id;
+constexpr uint32_t OUTPUT_FIRST_ID = CHAN_BLOCK_OUTPUT.first_id;
+constexpr uint32_t FX_FIRST_ID = CHAN_BLOCK_FX.first_id;
+constexpr int FX_FIRST_CODE = CHAN_BLOCK_FX.first_code;
 
 // Input block, codes 0–57.
 constexpr std::array<uint16_t, INPUT_CODES> INPUT_BLOCK = {

@@ -37,9 +37,6 @@ const layer_desc LAYERS[LAYER_COUNT] = {
 };
 const layer_desc NO_LAYER = {"", {}};
 
-// Main left and right: a fixed pair that no layer shows.
-constexpr int MAIN_LEFT = 8;
-
 // Slot of a channel that has one (types 1–4 within their blocks), else −1.
 int slot_or_none(int chan_type, int channel)
 {
@@ -100,11 +97,11 @@ void layer_tables_build(layer_tables& t)
             }
         }
     }
-    chan_slot_info& main_left = t.by_slot[CHAN_SLOT_OUTPUT + MAIN_LEFT];
-    chan_slot_info& main_right = t.by_slot[CHAN_SLOT_OUTPUT + MAIN_LEFT + 1];
+    chan_slot_info& main_left = t.by_slot[CHAN_SLOT_OUTPUT + OUTPUT_MAIN_LEFT];
+    chan_slot_info& main_right = t.by_slot[CHAN_SLOT_OUTPUT + OUTPUT_MAIN_LEFT + 1];
     main_left.chan_type = main_right.chan_type = CHAN_OUTPUT;
-    main_left.channel = MAIN_LEFT;
-    main_right.channel = MAIN_LEFT + 1;
+    main_left.channel = OUTPUT_MAIN_LEFT;
+    main_right.channel = OUTPUT_MAIN_LEFT + 1;
     main_left.pair = PAIR_FIRST;
     main_right.pair = PAIR_SECOND;
 

@@ -13,6 +13,9 @@ constexpr int LAYER_COUNT = 2;
 constexpr int LAYER_MAX_ENTRIES = 15;
 constexpr uint8_t LAYER_NONE = 255;      // slot in no layer
 constexpr uint8_t POSITION_NONE = 255;   // no strip position (also effect returns' panel position)
+// The main output: outputs 8 and 9, a fixed pair that no layer shows.
+constexpr int OUTPUT_MAIN_LEFT = 8;
+constexpr int OUTPUT_MAIN_RIGHT = 9;
 
 // One strip position of a layer (7 bytes, as the mixer's layer records).
 struct layer_entry {

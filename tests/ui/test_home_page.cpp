@@ -13,6 +13,7 @@
 #include "app/ui/radio_group.h"
 #include "app/ui/translate.h"
 #include "app/ui/ui_context.h"
+#include "page_stand_in.h"
 
 namespace {
 
@@ -25,20 +26,6 @@ struct HomePage : ::testing::Test {
     std::map<std::string, int> hook_calls;
     home_record* home = nullptr;
 
-    page_desc stand_in(page_id id)
-    {
-        page_desc d;
-        d.id = id;
-        d.name = "page" + std::to_string(id);
-        d.select = [this](page_object* p, int a, int b) {
-            log.push_back("select " + std::to_string(p->id()) + " " + std::to_string(a) + "," + std::to_string(b));
-        };
-        d.param_changed = [this](page_object* p, uint16_t id, uint16_t, bool) {
-            log.push_back("param " + std::to_string(p->id()) + " " + std::to_string(id));
-        };
-        return d;
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(res_mount());
@@ -49,7 +36,7 @@ struct HomePage : ::testing::Test {
         page_register(page_main_desc());
         page_register(home_page_desc());
         for (page_id id = PAGE_BRIEF; id <= PAGE_SETTING; ++id)
-            page_register(stand_in(id));
+            page_register(logging_stand_in(id, log));
         testing::internal::CaptureStdout();
         page_register_complete();
         testing::internal::GetCapturedStdout();

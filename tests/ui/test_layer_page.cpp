@@ -15,6 +15,7 @@
 #include "app/ui/pages/layer_page.h"
 #include "app/ui/radio_group.h"
 #include "app/ui/ui_context.h"
+#include "page_stand_in.h"
 #include "app/ui/view_switcher.h"
 #include "app/ui/widgets/chan_colour.h"
 #include "app/ui/widgets/channel_strip.h"
@@ -38,17 +39,6 @@ struct LayerPage : ::testing::Test {
     std::vector<std::string> log;
     layer_record* r = nullptr;
 
-    page_desc stand_in(page_id id)
-    {
-        page_desc d;
-        d.id = id;
-        d.name = "page" + std::to_string(id);
-        d.select = [this](page_object* p, int a, int b) {
-            log.push_back("select " + std::to_string(p->id()) + " " + std::to_string(a) + "," + std::to_string(b));
-        };
-        return d;
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(res_mount());
@@ -65,7 +55,7 @@ struct LayerPage : ::testing::Test {
         page_register(home_page_desc());
         page_register(layer_page_desc());
         for (page_id id : {PAGE_BRIEF, PAGE_INPUT, PAGE_EFX, PAGE_OUTPUT, PAGE_DCA, PAGE_PLAYER, PAGE_SETTING})
-            page_register(stand_in(id));
+            page_register(logging_stand_in(id, log));
         testing::internal::CaptureStdout();
         page_register_complete();
         testing::internal::GetCapturedStdout();

@@ -9,6 +9,7 @@
 
 #include "app/catalogue/param_layout.h"
 #include "app/catalogue/param_step.h"
+#include "app/protocol/layers.h"
 #include "app/res/font_cache.h"
 #include "app/res/res_image.h"
 #include "app/ui/pages/home_layers.h"
@@ -34,7 +35,6 @@ constexpr color565 LINK_OFFLINE = 0xF800;
 // The stock bar look: a muted track and the indicator in the primary blue.
 constexpr color565 BAR_COLOR = rgb888_to_565(0x2196F3);
 constexpr int BAR_TRACK_OPA = 51;
-constexpr int MAIN_OUTPUT = 8;
 
 QPointer<page_object> g_home;
 
@@ -113,7 +113,7 @@ nav_button* layer_button(home_record& r, int layer, QWidget* parent)
         if (e.chan_type != CHAN_NONE)
             add_bar(e.chan_type, e.channel);
     if (layer == home_layer_count() - 1)
-        add_bar(CHAN_OUTPUT, MAIN_OUTPUT);
+        add_bar(CHAN_OUTPUT, OUTPUT_MAIN_LEFT);
     row->addStretch(1);
     column->addLayout(row, 1);
     return b;

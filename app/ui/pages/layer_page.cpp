@@ -37,7 +37,6 @@ constexpr int STRIP_MIN_W = 140;
 constexpr int STRIP_GAP = 1;
 constexpr color565 STRIP_BG = 0x3186;
 constexpr int METER_MAX = 120;
-constexpr int MAIN_OUTPUT = 8;
 constexpr int MAIN_RIGHT = 9;
 constexpr uint32_t METER_REQUEST_MS = 50;
 constexpr uint32_t METER_DISPLAY_MS = 20;
@@ -361,7 +360,7 @@ const char* knob_of(int type, int ch)
     case CHAN_INPUT: return "res/assets/slider/normal/img_slider_grey.png";
     case CHAN_FX: return "res/assets/slider/normal/img_slider_gold.png";
     case CHAN_OUTPUT:
-        if (ch == MAIN_OUTPUT)
+        if (ch == OUTPUT_MAIN_LEFT)
             return "res/assets/slider/normal/img_slider_red.png";
         return ch <= 5 ? "res/assets/slider/normal/img_slider_blue.png" : nullptr;
     case CHAN_DCA: return "res/assets/slider/normal/img_slider_orange.png";
@@ -395,7 +394,7 @@ channel_strip* add_strip(layer_record& r, layer_view_rec& v, QHBoxLayout* row, i
         s->badge->set_box(0xF567, 255, 0, 0, 4, 0);
         break;
     case CHAN_OUTPUT:
-        if (ch == MAIN_OUTPUT) {
+        if (ch == OUTPUT_MAIN_LEFT) {
             strip_hide_phantom(s);
             strip_hide_pan(s);
             strip_set_meter_mode(s, 1);
@@ -457,7 +456,7 @@ void layer_create(page_object* page, page_id)
             if (e.chan_type != CHAN_NONE)
                 add_strip(r, v, row, e.chan_type, e.channel);
         if (l == r.layer_count - 1)
-            r.main_strip = add_strip(r, v, row, CHAN_OUTPUT, MAIN_OUTPUT);
+            r.main_strip = add_strip(r, v, row, CHAN_OUTPUT, OUTPUT_MAIN_LEFT);
         row->addStretch(1);
         v.marks.push_back(new_link_mark(v.content));
         v.view->setWidget(v.content);

@@ -5,9 +5,11 @@
 #include <array>
 #include <cstdint>
 
-constexpr int ROUTING_IN_COUNT = 26;
-constexpr int ROUTING_OUT_COUNT = 10;
-constexpr int ROUTING_EFX_COUNT = 2;
+#include "app/catalogue/param_layout.h"
+
+constexpr int ROUTING_IN_COUNT = CHAN_BLOCK_INPUT.channels;
+constexpr int ROUTING_OUT_COUNT = CHAN_BLOCK_OUTPUT.channels;
+constexpr int ROUTING_EFX_COUNT = CHAN_BLOCK_FX.channels;
 
 enum routing_row : int { ROUTING_ROW_IN = 0, ROUTING_ROW_OUT = 1, ROUTING_ROW_EFX = 2 };
 constexpr int ROUTING_ROWS = 3;
