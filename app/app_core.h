@@ -10,6 +10,7 @@
 #include "app/clock.h"
 #include "app/core_timers.h"
 #include "app/id_names.h"
+#include "app/media/media_client.h"
 #include "app/protocol/param_store.h"
 #include "app/protocol/scene_store.h"
 #include "app/protocol/sync_engine.h"
@@ -69,13 +70,17 @@ struct app_core {
     scene_store scenes;
     // The device link's sync engine; its transport is attached by the shell.
     sync_engine engine{*this};
+    // The media client: fed by the engine's status frames and poll, sends
+    // through the engine; the player page registers its events.
+    media_ctx media;
     // Asks the main loop for an engine pass now (transport threads and value
     // reports); safe to call from any thread.
     std::function<void()> wake;
 };
 
 // Start-up of the store: layer tables, id descriptors, defaults table, every
-// value at its default, the sixteen scenes named in the current language.
+// value at its default, the sixteen scenes named in the current language;
+// the media client takes its log level from the options.
 void app_store_setup(app_core& app);
 
 // The 1000 ms supervision tick: lock overlay, heartbeat requests, link
