@@ -7,6 +7,8 @@
 //   stats             frame counters, a JSON object
 //   describe ID       the id and its current value in words
 //   parse ID TEXT     the raw value that typed TEXT would set, or a refusal
+//   media             the media player's state, a JSON object
+//   media plug|pull   attaches (reading the folder again) or detaches the USB disk
 // Answers begin with "ok " or "error: ".
 #pragma once
 #include <cstdint>

@@ -23,6 +23,7 @@ struct mixer_options {
     int delay_ms = 0;                 // answers leave this much later
     uint32_t seed = 0;                // 0: random
     bool quiet = false;               // no per-frame log
+    std::string media_dir;            // the USB disk of the media player; empty: no disk
 };
 
 // Parses the server's options. Returns 0 to run, 1 when help was printed,

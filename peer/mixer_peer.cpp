@@ -477,6 +477,9 @@ void mixer_handle_frame(mixer_peer& p, int client, const uint8_t* f, size_t len)
     case CMD_TITLE_WRITE:
         handle_transfer(p, client, cmd, pl, n);
         break;
+    case CMD_MEDIA:
+        mixer_media_command(p, client, pl, n);
+        break;
     default:
         ++p.counters.unhandled;
         log(p, "unhandled command " + std::to_string(cmd) + " (" + std::to_string(n) +

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "peer/mixer_media.h"
 #include "peer/mixer_options.h"
 #include "peer/mixer_state.h"
 
@@ -48,6 +49,7 @@ struct mixer_peer {
     mixer_counters counters;
     std::optional<mixer_upload> upload;
     bool dirty = false;   // state changed since the last save
+    mixer_media media;    // the media player and its USB disk
 
     mixer_peer(mixer_state& s, const mixer_options& o) : state(s), options(o) {}
 };

@@ -160,6 +160,13 @@ public:
             }
             std::printf("serving %s: TCP %u, UDP %u\n", opt_.bind.c_str(), opt_.tcp_port, opt_.udp_port);
         }
+        if (!opt_.media_dir.empty()) {
+            peer_.media.dir = opt_.media_dir;
+            if (!mixer_media_plug(peer_, err)) {
+                err = "media folder: " + err;
+                return false;
+            }
+        }
         std::printf("control port 127.0.0.1:%u\n", opt_.ctl_port);
         std::fflush(stdout);
         return true;
@@ -197,6 +204,7 @@ public:
                     service_fd(p.fd, p.revents);
             }
             const uint32_t now = tick_ms();
+            mixer_media_tick(peer_, now);
             flush_all(now);
             expire_udp(now);
             expire_ctl(now);
