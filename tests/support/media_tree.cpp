@@ -120,10 +120,14 @@ media_tree::media_tree(size_t files)
     touch(r / "Only Folder" / "Inside" / "inside.ape");
     touch(r / "Only Folder" / "Inside" / "inside 2.mp3");
     touch(r / "deep" / "a" / "b" / "c" / "d" / "e" / "f" / "g" / "bottom.mp3");
-    const size_t fixed = walk().size();
-    for (size_t n = fixed, artist = 1; n < files; ++artist) {
-        const fs::path folder = r / ("Artist " + std::to_string(artist) + (artist % 3 == 0 ? " 歌手" : ""));
-        static const char* const ext[] = {".mp3", ".wav", ".wma", ".ape", ".flac"};
+    // The rest as a music library: albums of twenty songs, five albums an
+    // artist, four artists a genre.
+    static const char* const ext[] = {".mp3", ".wav", ".wma", ".ape", ".flac"};
+    for (size_t n = walk().size(), album = 0; n < files; ++album) {
+        const size_t artist = album / 5, genre = artist / 4;
+        const fs::path folder = r / "Library" / ("Genre " + std::to_string(genre + 1)) /
+                                ("Artist " + std::to_string(artist + 1) + (artist % 3 == 2 ? " 歌手" : "")) /
+                                ("Album " + std::to_string(album % 5 + 1));
         for (int k = 1; k <= 20 && n < files; ++k, ++n)
             touch(folder / ("Song " + std::to_string(k) + " 歌" + ext[k % 5]), 2000);
     }

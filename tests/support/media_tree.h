@@ -3,7 +3,7 @@
 // spaces, a character outside the BMP, names longer than the wire carries,
 // upper-case extensions, an empty folder, a folder that holds only
 // non-audio files, a folder whose only item is a folder, a deep chain, and
-// as many generated artist folders as the wanted file count needs.
+// as many albums (by artist, by genre) as the wanted file count needs.
 #pragma once
 #include <cstddef>
 #include <string>
