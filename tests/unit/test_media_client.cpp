@@ -5,7 +5,9 @@
 
 #include <functional>
 
+#include "app/app_core.h"
 #include "app/ui/widgets/ring_buf.h"
+#include "tests/support/link_peer.h"
 
 namespace {
 
@@ -371,6 +373,47 @@ TEST(MediaNames, HostNamesGoOnTheWireAsTheMixerSendsThem)
     for (int i = 0; i < 40; ++i)
         many += "\xF0\x9F\x8E\xB5";
     EXPECT_EQ(media_name_to_wire(many, utf16).size(), 124u);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The client inside the surface's core
+
+namespace {
+
+TEST(MediaInCore, StatusFramesArriveThroughTheEngineAndCommandsLeaveThroughIt)
+{
+    manual_clock clock;
+    clock.t = 50000;
+    app_core app(clock);
+    app.options.media_log_level = 3;
+    app_store_setup(app);
+    EXPECT_EQ(app.media.log_level, 3);
+    fake_transport link;
+    app.engine.transport = &link;
+    app.options.transport = TRANSPORT_TCP;
+    int plugged = 0;
+    app.media.events.on_udisk_plugged = [&] { ++plugged; };
+    std::vector<std::string> lines;
+    app.media.console = [&](const char* l) { lines.emplace_back(l); };
+
+    link.inbox.push_back(make_frame(CMD_MEDIA_STATUS, {2, 2, 1, 0, 0, 9, 0, 0, 0, 0, 0, 0}));
+    link_engine_pass(app.engine);
+    EXPECT_EQ(plugged, 1);
+    EXPECT_EQ(media_play_device(app.media), MEDIA_DEV_UDISK);
+    EXPECT_EQ(lines, (std::vector<std::string>{"[INFO] u-disk plugged!\n"}));
+
+    media_play(app.media);
+    const auto sent = link.take_sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].cmd, CMD_MEDIA);
+    EXPECT_EQ(sent[0].payload, (bytes{0x00, 0x00, MEDIA_OP_PLAY}));
+
+    // The engine polls the client at the end of every pass: silence is seen.
+    clock.advance(MEDIA_SILENCE_MS + 1);
+    link_engine_pass(app.engine);
+    EXPECT_EQ(media_play_device(app.media), MEDIA_DEV_NONE);
 }
 
 }  // namespace
