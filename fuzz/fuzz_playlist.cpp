@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const playlist_folder& f : list.folders) {
         if (f.name.size() > PLAYLIST_FOLDER_NAME_MAX)
             __builtin_trap();
-        for (const playlist_file& file : f.files)
+        for (const playlist_entry& file : f.files)
             if (file.name.size() > PLAYLIST_FILE_NAME_MAX)
                 __builtin_trap();
     }

@@ -9,7 +9,6 @@
 #include "app/media/media_record.h"
 #include "app/media/media_wire.h"
 #include "app/protocol/link_frame.h"
-#include "peer/mixer_peer.h"
 
 namespace fs = std::filesystem;
 
@@ -54,11 +53,14 @@ uint32_t unique_id(const std::string& path, const Map& a, const Map& b)
     return id;
 }
 
-void log(mixer_peer& p, const std::string& line)
+void log(const mixer_media_io& io, const std::string& line)
 {
-    if (p.log)
-        p.log(line);
+    if (io.log)
+        io.log(line);
 }
+
+// Sends to one client, or to all of them for ALL.
+constexpr int ALL = -1;
 
 std::vector<uint8_t> frame_of(const uint8_t* payload)
 {
@@ -69,19 +71,21 @@ std::vector<uint8_t> frame_of(const uint8_t* payload)
 
 // A record goes out in chunks of at most ten bytes, one status frame each,
 // back to back so that nothing else comes between them.
-void send_record(mixer_peer& p, int client, const std::vector<uint8_t>& rec)
+void send_record(mixer_media& m, const mixer_media_io& io, int client, const std::vector<uint8_t>& rec)
 {
     for (size_t at = 0; at < rec.size(); at += MEDIA_CHUNK_MAX) {
         uint8_t payload[MEDIA_STATUS_PAYLOAD] = {MEDIA_ITEM_CHUNK};
         const size_t n = std::min(MEDIA_CHUNK_MAX, rec.size() - at);
         payload[1] = static_cast<uint8_t>(n);
         std::memcpy(payload + 2, rec.data() + at, n);
-        if (client == ALL_CLIENTS)
-            p.send_others(ALL_CLIENTS, frame_of(payload));
-        else
-            p.send(client, frame_of(payload));
+        if (client == ALL) {
+            if (io.to_all)
+                io.to_all(frame_of(payload));
+        } else if (io.to_client) {
+            io.to_client(client, frame_of(payload));
+        }
     }
-    ++p.media.counters.records_sent;
+    ++m.counters.records_sent;
 }
 
 std::vector<uint8_t> item_record(uint8_t kind, uint16_t index, bool last, const media_disk_item& it)
@@ -102,36 +106,33 @@ const media_disk_item* current_item(const mixer_media& m)
 }
 
 // The mixer tells every client which file it now plays.
-void announce_playing(mixer_peer& p)
+void announce_playing(mixer_media& m, const mixer_media_io& io)
 {
-    mixer_media& m = p.media;
     const media_disk_item* it = current_item(m);
     if (!it)
         return;
     const media_disk_file& f = m.disk.files[m.current - 1];
-    send_record(p, ALL_CLIENTS, item_record(MEDIA_KIND_PLAYING, static_cast<uint16_t>(f.item), false, *it));
+    send_record(m, io, ALL, item_record(MEDIA_KIND_PLAYING, static_cast<uint16_t>(f.item), false, *it));
 }
 
-void start_file(mixer_peer& p, size_t number)
+void start_file(mixer_media& m, const mixer_media_io& io, size_t number)
 {
-    mixer_media& m = p.media;
     m.current = number;
     m.elapsed_ms = 0;
     m.device = MEDIA_DEV_UDISK;
     m.state = MEDIA_STATE_PLAYING;
     m.next_time = 0;   // a time report at once
-    announce_playing(p);
+    announce_playing(m, io);
 }
 
-void step_file(mixer_peer& p, int delta)
+void step_file(mixer_media& m, const mixer_media_io& io, int delta)
 {
-    mixer_media& m = p.media;
     const size_t count = m.plugged ? m.disk.files.size() : 0;
     if (count == 0)
         return;
     size_t n = m.current == 0 ? 1 : m.current;
     n = delta > 0 ? (n % count) + 1 : (n == 1 ? count : n - 1);
-    start_file(p, n);
+    start_file(m, io, n);
 }
 
 void select_device(mixer_media& m, int device)
@@ -143,85 +144,81 @@ void select_device(mixer_media& m, int device)
     }
 }
 
-void list_folder(mixer_peer& p, int client, uint32_t id)
+void list_folder(mixer_media& m, const mixer_media_io& io, int client, uint32_t id)
 {
-    mixer_media& m = p.media;
     ++m.counters.folder_requests;
     const auto it = m.plugged ? m.disk.folder_by_id.find(id) : m.disk.folder_by_id.end();
     if (it == m.disk.folder_by_id.end()) {
-        log(p, "media: no folder with id " + std::to_string(id));
+        log(io, "media: no folder with id " + std::to_string(id));
         return;
     }
     m.open_folder[client] = it->second;
     const media_disk_folder& f = m.disk.folders[it->second];
     if (f.items.empty()) {
-        send_record(p, client, media_record_encode(MEDIA_KIND_EMPTY, 0, MEDIA_FLAG_LAST, f.id, nullptr, 0));
+        send_record(m, io, client, media_record_encode(MEDIA_KIND_EMPTY, 0, MEDIA_FLAG_LAST, f.id, nullptr, 0));
         return;
     }
-    send_record(p, client, item_record(MEDIA_KIND_ITEM, 0, f.items.size() == 1, f.items[0]));
+    send_record(m, io, client, item_record(MEDIA_KIND_ITEM, 0, f.items.size() == 1, f.items[0]));
 }
 
-void next_item(mixer_peer& p, int client, uint16_t index)
+void next_item(mixer_media& m, const mixer_media_io& io, int client, uint16_t index)
 {
-    mixer_media& m = p.media;
     ++m.counters.item_queries;
     const auto open = m.open_folder.find(client);
     if (!m.plugged || open == m.open_folder.end()) {
-        log(p, "media: item query without an open folder");
+        log(io, "media: item query without an open folder");
         return;
     }
     const media_disk_folder& f = m.disk.folders[open->second];
     const size_t k = static_cast<size_t>(index) + 1;
     if (k >= f.items.size()) {
-        log(p, "media: no item after " + std::to_string(index) + " in folder " + std::to_string(f.id));
+        log(io, "media: no item after " + std::to_string(index) + " in folder " + std::to_string(f.id));
         return;
     }
-    send_record(p, client, item_record(MEDIA_KIND_ITEM, static_cast<uint16_t>(k), k + 1 == f.items.size(),
+    send_record(m, io, client, item_record(MEDIA_KIND_ITEM, static_cast<uint16_t>(k), k + 1 == f.items.size(),
                                        f.items[k]));
 }
 
-void play_id(mixer_peer& p, uint32_t id)
+void play_id(mixer_media& m, const mixer_media_io& io, uint32_t id)
 {
-    mixer_media& m = p.media;
     ++m.counters.play_ids;
     const auto it = m.plugged ? m.disk.file_by_id.find(id) : m.disk.file_by_id.end();
     if (it == m.disk.file_by_id.end()) {
-        log(p, "media: no file with id " + std::to_string(id));
+        log(io, "media: no file with id " + std::to_string(id));
         return;
     }
-    start_file(p, it->second + 1);
+    start_file(m, io, it->second + 1);
 }
 
-void execute(mixer_peer& p, int client, uint16_t sub, uint16_t hi, uint16_t lo)
+void execute(mixer_media& m, const mixer_media_io& io, int client, uint16_t sub, uint16_t hi, uint16_t lo)
 {
     const uint32_t id = static_cast<uint32_t>(hi) << 16 | lo;
     switch (sub) {
     case MEDIA_EXEC_PLAY_ID:
-        play_id(p, id);
+        play_id(m, io, id);
         break;
     case MEDIA_EXEC_LIST_FOLDER:
-        list_folder(p, client, id);
+        list_folder(m, io, client, id);
         break;
     case MEDIA_EXEC_SYNC:
-        ++p.media.counters.syncs;   // the surface adopted its cached list
+        ++m.counters.syncs;   // the surface adopted its cached list
         break;
     case MEDIA_EXEC_NEXT_ITEM:
-        next_item(p, client, hi);
+        next_item(m, io, client, hi);
         break;
     default:
-        log(p, "media: unknown sub-command " + std::to_string(sub));
+        log(io, "media: unknown sub-command " + std::to_string(sub));
         break;
     }
 }
 
-void operate(mixer_peer& p, uint8_t op, uint16_t value)
+void operate(mixer_media& m, const mixer_media_io& io, uint8_t op, uint16_t value)
 {
-    mixer_media& m = p.media;
     switch (op) {
     case MEDIA_OP_PLAY:
         if (m.device == MEDIA_DEV_UDISK && m.plugged && !m.disk.files.empty()) {
             if (m.current == 0)
-                start_file(p, 1);
+                start_file(m, io, 1);
             else
                 m.state = MEDIA_STATE_PLAYING;
         }
@@ -237,7 +234,7 @@ void operate(mixer_peer& p, uint8_t op, uint16_t value)
     case MEDIA_OP_PREV:
     case MEDIA_OP_NEXT:
         if (m.device == MEDIA_DEV_UDISK)
-            step_file(p, op == MEDIA_OP_NEXT ? 1 : -1);
+            step_file(m, io, op == MEDIA_OP_NEXT ? 1 : -1);
         break;
     case MEDIA_OP_REPEAT:
         m.repeat_one = !m.repeat_one;
@@ -267,14 +264,13 @@ void operate(mixer_peer& p, uint8_t op, uint16_t value)
         }
         break;
     default:
-        log(p, "media: unknown opcode " + std::to_string(op));
+        log(io, "media: unknown opcode " + std::to_string(op));
         break;
     }
 }
 
-void send_state_report(mixer_peer& p)
+void send_state_report(const mixer_media& m, const mixer_media_io& io)
 {
-    const mixer_media& m = p.media;
     media_state_report r;
     r.usb_state = m.plugged ? MEDIA_USB_DISK : 0;
     r.play_device = static_cast<uint8_t>(m.device);
@@ -293,12 +289,12 @@ void send_state_report(mixer_peer& p)
     }
     uint8_t payload[MEDIA_STATUS_PAYLOAD];
     media_state_report_encode(r, payload);
-    p.send_others(ALL_CLIENTS, frame_of(payload));
+    if (io.to_all)
+        io.to_all(frame_of(payload));
 }
 
-void send_time_report(mixer_peer& p)
+void send_time_report(const mixer_media& m, const mixer_media_io& io)
 {
-    const mixer_media& m = p.media;
     const media_disk_item* it = current_item(m);
     if (!it)
         return;
@@ -307,7 +303,8 @@ void send_time_report(mixer_peer& p)
     media_time_report_encode(static_cast<uint8_t>(m.elapsed_ms / 1000 % 60),
                              static_cast<uint8_t>(std::min<uint32_t>(total / 60, 255)),
                              static_cast<uint8_t>(total % 60), it->id, 0, payload);
-    p.send_others(ALL_CLIENTS, frame_of(payload));
+    if (io.to_all)
+        io.to_all(frame_of(payload));
 }
 
 std::string json_text(cJSON* o)
@@ -425,9 +422,8 @@ uint32_t mixer_media_duration_ms(const media_disk_item& file)
     return static_cast<uint32_t>(std::clamp<uint64_t>(ms, 1000, 255u * 60u * 1000u));
 }
 
-bool mixer_media_plug(mixer_peer& p, std::string& error)
+bool mixer_media_plug(mixer_media& m, const mixer_media_io& io, std::string& error)
 {
-    mixer_media& m = p.media;
     if (m.dir.empty()) {
         error = "no media folder (start kt40-mixer with --media-dir DIR)";
         return false;
@@ -445,14 +441,13 @@ bool mixer_media_plug(mixer_peer& p, std::string& error)
         m.state = MEDIA_STATE_IDLE;
     }
     m.next_status = 0;   // report at once
-    log(p, "media: disk plugged, " + std::to_string(m.disk.files.size()) + " files in " +
+    log(io, "media: disk plugged, " + std::to_string(m.disk.files.size()) + " files in " +
                std::to_string(m.disk.folders.size()) + " folders");
     return true;
 }
 
-void mixer_media_pull(mixer_peer& p)
+void mixer_media_pull(mixer_media& m, const mixer_media_io& io)
 {
-    mixer_media& m = p.media;
     m.plugged = false;
     m.current = 0;
     m.elapsed_ms = 0;
@@ -462,12 +457,12 @@ void mixer_media_pull(mixer_peer& p)
         m.state = MEDIA_STATE_IDLE;
     }
     m.next_status = 0;
-    log(p, "media: disk pulled");
+    log(io, "media: disk pulled");
 }
 
-void mixer_media_command(mixer_peer& p, int client, const uint8_t* payload, size_t n)
+void mixer_media_command(mixer_media& m, const mixer_media_io& io, int client, const uint8_t* payload, size_t n)
 {
-    ++p.media.counters.commands;
+    ++m.counters.commands;
     uint16_t hi = 0, lo = 0;   // parameters loaded by the units before an execute
     for (const media_unit& u : media_units_parse(payload, n)) {
         if (u.op == MEDIA_OP_ARG_HI)
@@ -475,15 +470,14 @@ void mixer_media_command(mixer_peer& p, int client, const uint8_t* payload, size
         else if (u.op == MEDIA_OP_ARG_LO)
             lo = u.value;
         else if (u.op == MEDIA_OP_EXEC)
-            execute(p, client, u.value, hi, lo);
+            execute(m, io, client, u.value, hi, lo);
         else
-            operate(p, u.op, u.value);
+            operate(m, io, u.op, u.value);
     }
 }
 
-void mixer_media_tick(mixer_peer& p, uint32_t now)
+void mixer_media_tick(mixer_media& m, const mixer_media_io& io, uint32_t now)
 {
-    mixer_media& m = p.media;
     const uint32_t dt = m.ticking ? now - m.last_tick : 0;
     m.last_tick = now;
     m.ticking = true;
@@ -492,27 +486,26 @@ void mixer_media_tick(mixer_peer& p, uint32_t now)
             m.elapsed_ms += dt;
             if (m.elapsed_ms >= mixer_media_duration_ms(*it)) {
                 if (m.repeat_one)
-                    start_file(p, m.current);
+                    start_file(m, io, m.current);
                 else
-                    step_file(p, 1);
+                    step_file(m, io, 1);
             }
         }
     } else if (m.device == MEDIA_DEV_RECORDER && m.state == MEDIA_STATE_RECORDING) {
         m.elapsed_ms += dt;
     }
     if (static_cast<int32_t>(now - m.next_status) >= 0) {
-        send_state_report(p);
+        send_state_report(m, io);
         m.next_status = now + MIXER_MEDIA_STATUS_MS;
     }
     if (m.device == MEDIA_DEV_UDISK && current_item(m) && static_cast<int32_t>(now - m.next_time) >= 0) {
-        send_time_report(p);
+        send_time_report(m, io);
         m.next_time = now + MIXER_MEDIA_TIME_MS;
     }
 }
 
-std::string mixer_media_json(const mixer_peer& p)
+std::string mixer_media_json(const mixer_media& m)
 {
-    const mixer_media& m = p.media;
     cJSON* o = cJSON_CreateObject();
     cJSON_AddStringToObject(o, "disk", m.dir.empty() ? "none" : m.plugged ? "plugged" : "pulled");
     if (!m.dir.empty())

@@ -7,12 +7,11 @@
 // what they report. Nothing is played and nothing is written to the folder.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-struct mixer_peer;
 
 constexpr uint32_t MIXER_MEDIA_STATUS_MS = 500;   // state reports
 constexpr uint32_t MIXER_MEDIA_TIME_MS = 1000;    // time reports while a file is current
@@ -60,6 +59,13 @@ struct mixer_media_counters {
     uint64_t records_sent = 0;
 };
 
+// Where the player's frames and log lines go (the server's clients).
+struct mixer_media_io {
+    std::function<void(int client, const std::vector<uint8_t>& frame)> to_client;
+    std::function<void(const std::vector<uint8_t>& frame)> to_all;
+    std::function<void(const std::string& line)> log;
+};
+
 struct mixer_media {
     std::string dir;              // the disk's folder; empty: there is no disk
     bool plugged = false;
@@ -84,15 +90,15 @@ struct mixer_media {
 
 // Plugs the disk: reads the folder again. False (with a reason) when there
 // is no folder or it cannot be read.
-bool mixer_media_plug(mixer_peer& p, std::string& error);
-void mixer_media_pull(mixer_peer& p);
+bool mixer_media_plug(mixer_media& m, const mixer_media_io& io, std::string& error);
+void mixer_media_pull(mixer_media& m, const mixer_media_io& io);
 
 // Command 114 from a client.
-void mixer_media_command(mixer_peer& p, int client, const uint8_t* payload, size_t n);
+void mixer_media_command(mixer_media& m, const mixer_media_io& io, int client, const uint8_t* payload, size_t n);
 // Called by the server's loop: moves the play time on and sends the status
 // frames that are due.
-void mixer_media_tick(mixer_peer& p, uint32_t now);
+void mixer_media_tick(mixer_media& m, const mixer_media_io& io, uint32_t now);
 // The player's state as a JSON object, for the control port.
-std::string mixer_media_json(const mixer_peer& p);
+std::string mixer_media_json(const mixer_media& m);
 // Length of a file in milliseconds as the simulator pretends to play it.
 uint32_t mixer_media_duration_ms(const media_disk_item& file);

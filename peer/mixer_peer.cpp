@@ -7,7 +7,7 @@
 
 #include "app/catalogue/param_describe.h"
 #include "app/protocol/link_frame.h"
-#include "app/text_util.h"
+#include "app/util/text_util.h"
 
 namespace {
 
@@ -399,6 +399,15 @@ std::vector<uint8_t> mixer_identity_frame(const mixer_peer& p)
     return frame(CMD_IDENTITY, payload);
 }
 
+mixer_media_io mixer_media_io_of(mixer_peer& p)
+{
+    mixer_media_io io;
+    io.to_client = [&p](int client, const std::vector<uint8_t>& f) { p.send(client, f); };
+    io.to_all = [&p](const std::vector<uint8_t>& f) { p.send_others(ALL_CLIENTS, f); };
+    io.log = [&p](const std::string& line) { log(p, line); };
+    return io;
+}
+
 void mixer_set_value(mixer_peer& p, param_id id, uint16_t value)
 {
     if (!param_valid(id))
@@ -478,7 +487,7 @@ void mixer_handle_frame(mixer_peer& p, int client, const uint8_t* f, size_t len)
         handle_transfer(p, client, cmd, pl, n);
         break;
     case CMD_MEDIA:
-        mixer_media_command(p, client, pl, n);
+        mixer_media_command(p.media, mixer_media_io_of(p), client, pl, n);
         break;
     default:
         ++p.counters.unhandled;

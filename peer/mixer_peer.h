@@ -64,5 +64,8 @@ void mixer_set_value(mixer_peer& p, param_id id, uint16_t value);
 // The value the mixer reports for an id now (meters move while read).
 uint16_t mixer_value_now(const mixer_peer& p, param_id id);
 
+// The media player's frames go to the peer's clients, its lines to its log.
+mixer_media_io mixer_media_io_of(mixer_peer& p);
+
 // The identity answer (also the discovery answer): product id, variant, name.
 std::vector<uint8_t> mixer_identity_frame(const mixer_peer& p);

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/protocol/link_frame.h"
-#include "app/ui/widgets/ring_buf.h"
+#include "app/util/ring_buf.h"
 #include "peer/mixer_ctl.h"
 #include "peer/mixer_peer.h"
 #include "peer/serial_line.h"
@@ -116,6 +116,7 @@ public:
         peer_.log = [this](const std::string& l) { log_line(l); };
         peer_.now = [] { return tick_ms(); };
         peer_.verbose = !o.quiet;
+        media_io_ = mixer_media_io_of(peer_);
     }
 
     ~server()
@@ -162,7 +163,7 @@ public:
         }
         if (!opt_.media_dir.empty()) {
             peer_.media.dir = opt_.media_dir;
-            if (!mixer_media_plug(peer_, err)) {
+            if (!mixer_media_plug(peer_.media, mixer_media_io_of(peer_), err)) {
                 err = "media folder: " + err;
                 return false;
             }
@@ -204,7 +205,7 @@ public:
                     service_fd(p.fd, p.revents);
             }
             const uint32_t now = tick_ms();
-            mixer_media_tick(peer_, now);
+            mixer_media_tick(peer_.media, media_io_, now);
             flush_all(now);
             expire_udp(now);
             expire_ctl(now);
@@ -498,6 +499,7 @@ private:
     const mixer_options& opt_;
     mixer_state& state_;
     mixer_peer peer_;
+    mixer_media_io media_io_;
     std::mt19937 rng_;
     std::map<int, client> clients_;
     std::vector<ctl_conn> ctl_;

@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/clock.h"
+#include "app/util/clock.h"
 #include "app/media/media_record.h"
 #include "app/media/media_wire.h"
-#include "app/ui/widgets/ring_buf.h"
+#include "app/util/ring_buf.h"
 
 constexpr uint32_t MEDIA_SILENCE_MS = 4000;     // no status for this long: player reported idle
 constexpr uint32_t MEDIA_QUIET_MS = 2000;       // after a user command: no parsing, no retries

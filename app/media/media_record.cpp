@@ -5,8 +5,8 @@
 
 #include "app/media/media_wire.h"
 #include "app/protocol/link_frame.h"
-#include "app/text_util.h"
-#include "app/ui/widgets/ring_buf.h"
+#include "app/util/text_util.h"
+#include "app/util/ring_buf.h"
 
 namespace {
 

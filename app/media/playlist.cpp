@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/text_util.h"
+#include "app/util/text_util.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ std::string playlist_print(const playlist& list)
         cJSON_AddStringToObject(fo, "c", "0");
         cJSON_AddStringToObject(fo, "n", f.name.c_str());
         cJSON* files = cJSON_AddArrayToObject(fo, "files");
-        for (const playlist_file& file : f.files) {
+        for (const playlist_entry& file : f.files) {
             char id[16];
             std::snprintf(id, sizeof id, "%" PRIu32, file.id);
             cJSON* o = cJSON_CreateObject();

@@ -16,14 +16,14 @@
 constexpr size_t PLAYLIST_FOLDER_NAME_MAX = 63;   // bytes
 constexpr size_t PLAYLIST_FILE_NAME_MAX = 99;     // bytes
 
-struct playlist_file {
+struct playlist_entry {
     uint32_t id = 0;
     std::string name;
 };
 
 struct playlist_folder {
     std::string name;
-    std::vector<playlist_file> files;
+    std::vector<playlist_entry> files;
 };
 
 struct playlist {

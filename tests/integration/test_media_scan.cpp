@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/media/playlist_file.h"
+#include "platform/playlist_file.h"
 #include "tests/support/media_tree.h"
 #include "tests/support/mixer_process.h"
 #include "tests/support/pty_pair.h"

@@ -10,7 +10,7 @@
 #include "app/media/media_record.h"
 #include "app/media/media_wire.h"
 #include "app/protocol/link_frame.h"
-#include "app/ui/widgets/ring_buf.h"
+#include "app/util/ring_buf.h"
 #include "peer/mixer_ctl.h"
 #include "peer/mixer_peer.h"
 
@@ -46,7 +46,7 @@ struct MediaPeerTest : ::testing::Test {
         peer.send_others = [this](int except, const bytes& f) { take(except, f); };
         peer.media.dir = dir.string();
         std::string err;
-        ASSERT_TRUE(mixer_media_plug(peer, err)) << err;
+        ASSERT_TRUE(mixer_media_plug(peer.media, mixer_media_io_of(peer), err)) << err;
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -165,7 +165,7 @@ TEST_F(MediaPeerTest, IdsComeFromThePathAndStayTheSame)
 
 TEST_F(MediaPeerTest, StatusFramesGoToEveryClientAtASteadyRate)
 {
-    mixer_media_tick(peer, 1000);
+    mixer_media_tick(peer.media, mixer_media_io_of(peer), 1000);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].to, ALL_CLIENTS);
     const bytes p = out[0].payload;
@@ -174,33 +174,33 @@ TEST_F(MediaPeerTest, StatusFramesGoToEveryClientAtASteadyRate)
     EXPECT_EQ(p[2], MEDIA_STATE_IDLE);
     EXPECT_EQ(le16(&p[5]), 4);   // files on the disk
     out.clear();
-    mixer_media_tick(peer, 1000 + MIXER_MEDIA_STATUS_MS - 1);
+    mixer_media_tick(peer.media, mixer_media_io_of(peer), 1000 + MIXER_MEDIA_STATUS_MS - 1);
     EXPECT_TRUE(out.empty());
-    mixer_media_tick(peer, 1000 + MIXER_MEDIA_STATUS_MS);
+    mixer_media_tick(peer.media, mixer_media_io_of(peer), 1000 + MIXER_MEDIA_STATUS_MS);
     EXPECT_EQ(out.size(), 1u);
 
     // Pulled: no disk and no device; plugged again: the folder is read anew.
-    mixer_media_pull(peer);
-    mixer_media_tick(peer, 1600);
+    mixer_media_pull(peer.media, mixer_media_io_of(peer));
+    mixer_media_tick(peer.media, mixer_media_io_of(peer), 1600);
     EXPECT_EQ(last_state_report()[0], 0);
     EXPECT_EQ(last_state_report()[1], MEDIA_DEV_NONE);
     file("new.wav");
     std::string err;
-    ASSERT_TRUE(mixer_media_plug(peer, err));
-    mixer_media_tick(peer, 1700);
+    ASSERT_TRUE(mixer_media_plug(peer.media, mixer_media_io_of(peer), err));
+    mixer_media_tick(peer.media, mixer_media_io_of(peer), 1700);
     EXPECT_EQ(last_state_report()[0], MEDIA_USB_DISK);
     EXPECT_EQ(le16(&last_state_report()[5]), 5);
 }
 
 TEST_F(MediaPeerTest, TransportKeysChangeWhatTheStatusReports)
 {
-    mixer_media_tick(peer, 0);
+    mixer_media_tick(peer.media, mixer_media_io_of(peer), 0);
     op(MEDIA_OP_PLAY);
     const auto playing = records();   // the mixer names the file it now plays
     ASSERT_EQ(playing.size(), 1u);
     EXPECT_EQ(playing[0].kind, MEDIA_KIND_PLAYING);
     EXPECT_STREQ(playing[0].name, "b.mp3");
-    mixer_media_tick(peer, 500);
+    mixer_media_tick(peer.media, mixer_media_io_of(peer), 500);
     bytes p = last_state_report();
     EXPECT_EQ(p[2], MEDIA_STATE_PLAYING);
     EXPECT_EQ(le16(&p[7]), 1);
@@ -216,18 +216,18 @@ TEST_F(MediaPeerTest, TransportKeysChangeWhatTheStatusReports)
 
     op(MEDIA_OP_REPEAT);
     op(MEDIA_OP_PAUSE);
-    mixer_media_tick(peer, 1000);
+    mixer_media_tick(peer.media, mixer_media_io_of(peer), 1000);
     p = last_state_report();
     EXPECT_EQ(p[2], MEDIA_STATE_PAUSED);
     EXPECT_EQ(p[11], MEDIA_CODEC_MP3 << 4 | MEDIA_REPEAT_ONE);
     op(MEDIA_OP_REPEAT);
 
     op(MEDIA_OP_PREV);   // from the first file back to the last
-    mixer_media_tick(peer, 1500);
+    mixer_media_tick(peer.media, mixer_media_io_of(peer), 1500);
     EXPECT_EQ(le16(&last_state_report()[7]), 4);
     op(MEDIA_OP_NEXT);
     op(MEDIA_OP_NEXT);
-    mixer_media_tick(peer, 2000);
+    mixer_media_tick(peer.media, mixer_media_io_of(peer), 2000);
     EXPECT_EQ(le16(&last_state_report()[7]), 2);
     EXPECT_EQ(last_state_report()[2], MEDIA_STATE_PLAYING);
 
@@ -235,7 +235,7 @@ TEST_F(MediaPeerTest, TransportKeysChangeWhatTheStatusReports)
     media_disk_item z = peer.media.disk.folders[0].items[3];
     ASSERT_EQ(z.name, "z.mp3");
     out.clear();
-    mixer_media_tick(peer, 2000 + mixer_media_duration_ms(z));
+    mixer_media_tick(peer.media, mixer_media_io_of(peer), 2000 + mixer_media_duration_ms(z));
     EXPECT_EQ(le16(&last_state_report()[7]), 3);
 }
 
@@ -243,17 +243,17 @@ TEST_F(MediaPeerTest, PlayByIdSourcesRecorderAndBluetooth)
 {
     const uint32_t wav = peer.media.disk.folders[1].items[0].id;   // A sub/x.wav
     command(2, media_id_command(MEDIA_EXEC_PLAY_ID, wav));
-    mixer_media_tick(peer, 0);
+    mixer_media_tick(peer.media, mixer_media_io_of(peer), 0);
     EXPECT_EQ(le16(&last_state_report()[7]), 4);
-    EXPECT_NE(mixer_media_json(peer).find("\"file\":\"A sub/x.wav\""), std::string::npos);
+    EXPECT_NE(mixer_media_json(peer.media).find("\"file\":\"A sub/x.wav\""), std::string::npos);
 
     // Record works on the recorder only; its time runs while recording.
     op(MEDIA_OP_RECORD);
     EXPECT_EQ(peer.media.state, MEDIA_STATE_PLAYING);
     op(MEDIA_OP_SRC_RECORD);
     op(MEDIA_OP_RECORD);
-    mixer_media_tick(peer, 500);
-    mixer_media_tick(peer, 62500);
+    mixer_media_tick(peer.media, mixer_media_io_of(peer), 500);
+    mixer_media_tick(peer.media, mixer_media_io_of(peer), 62500);
     bytes p = last_state_report();
     EXPECT_EQ(p[1], MEDIA_DEV_RECORDER);
     EXPECT_EQ(p[2], MEDIA_STATE_RECORDING);
@@ -265,7 +265,7 @@ TEST_F(MediaPeerTest, PlayByIdSourcesRecorderAndBluetooth)
     // Bluetooth: p[10] = 0 connected, p[11] = 0 playing.
     op(MEDIA_OP_SRC_BT);
     op(MEDIA_OP_BT_TOGGLE);
-    mixer_media_tick(peer, 63000);
+    mixer_media_tick(peer.media, mixer_media_io_of(peer), 63000);
     p = last_state_report();
     EXPECT_EQ(p[1], MEDIA_DEV_BT);
     EXPECT_EQ(p[10], 0);
@@ -273,7 +273,7 @@ TEST_F(MediaPeerTest, PlayByIdSourcesRecorderAndBluetooth)
 
     // S/PDIF: the state byte carries the sub-input; a value past optical is refused.
     op(MEDIA_OP_SRC_SPDIF, 3);
-    mixer_media_tick(peer, 63500);
+    mixer_media_tick(peer.media, mixer_media_io_of(peer), 63500);
     p = last_state_report();
     EXPECT_EQ(p[1], MEDIA_DEV_SPDIF);
     EXPECT_EQ(p[2], SPDIF_OPTICAL);

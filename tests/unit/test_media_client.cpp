@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "app/app_core.h"
-#include "app/ui/widgets/ring_buf.h"
+#include "app/core/app_core.h"
+#include "app/util/ring_buf.h"
 #include "tests/support/link_peer.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "app/ui/widgets/ring_buf.h"
+#include "app/util/ring_buf.h"
 
 namespace {
 

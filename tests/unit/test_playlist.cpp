@@ -6,7 +6,7 @@
 #include <fstream>
 #include <random>
 
-#include "app/media/playlist_file.h"
+#include "platform/playlist_file.h"
 
 namespace {
 
