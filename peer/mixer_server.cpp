@@ -163,7 +163,7 @@ public:
         }
         if (!opt_.media_dir.empty()) {
             peer_.media.dir = opt_.media_dir;
-            if (!mixer_media_plug(peer_.media, mixer_media_io_of(peer_), err)) {
+            if (!mixer_media_plug(peer_.media, media_io_, err)) {
                 err = "media folder: " + err;
                 return false;
             }

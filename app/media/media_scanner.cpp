@@ -4,10 +4,12 @@
 // after another once the folder's listing ends. A node is freed as soon as
 // the walk leaves it, so the tree holds only the current path and the
 // siblings still to visit.
+#include "app/media/media_scanner.h"
+
 #include <cstdlib>
 #include <cstring>
 
-#include "app/media/media_client.h"
+#include "app/media/media_link.h"
 
 namespace {
 
