@@ -7,8 +7,6 @@
 
 namespace {
 
-uint32_t now(const media_ctx& m) { return m.clock ? m.clock->now_ms() : 0; }
-
 template <class F, class... A>
 void raise(const F& slot, A... args)
 {
@@ -21,7 +19,7 @@ void user_command(media_ctx& m, const std::vector<uint8_t>& units)
 {
     media_send(m, units.data(), units.size());
     m.quiet = 1;
-    m.quiet_since_ms = now(m);
+    m.quiet_since_ms = media_now(m);
 }
 
 void single_unit(media_ctx& m, uint8_t op, uint16_t value = 0)
@@ -141,7 +139,7 @@ void stream_step(media_ctx& m)
         return;
     m.rec = r;
     m.retry_count = 0;
-    if (m.scan_state == MEDIA_SCAN_HOLD && ms_since(now(m), m.hold_since_ms) <= MEDIA_HOLD_MS &&
+    if (m.scan_state == MEDIA_SCAN_HOLD && ms_since(media_now(m), m.hold_since_ms) <= MEDIA_HOLD_MS &&
         m.hold_count != 0) {
         --m.hold_count;   // the mixer repeated its empty-folder answer
         return;
@@ -190,7 +188,7 @@ void media_on_status(media_ctx& m, const uint8_t* p, size_t n)
 {
     if (n != MEDIA_STATUS_PAYLOAD)
         return;   // not a sign of life either
-    m.last_status_ms = now(m);
+    m.last_status_ms = media_now(m);
     if (p[0] == MEDIA_ITEM_CHUNK) {
         // A chunk never holds more than the frame; one that claims to, or
         // does not fit whole, is lost and the scan's retry asks again.
@@ -210,7 +208,7 @@ void media_on_status(media_ctx& m, const uint8_t* p, size_t n)
 
 void media_poll(media_ctx& m)
 {
-    const uint32_t t = now(m);
+    const uint32_t t = media_now(m);
     if (ms_since(t, m.last_status_ms) > MEDIA_SILENCE_MS)
         link_silence(m);
 

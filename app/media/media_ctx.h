@@ -106,6 +106,7 @@ struct media_ctx {
     uint32_t scan_serial = 0;             // changes whenever a scan starts or ends
 };
 
+inline uint32_t media_now(const media_ctx& m) { return m.clock ? m.clock->now_ms() : 0; }
 inline int media_usb_state(const media_ctx& m) { return m.usb_state; }
 inline int media_play_device(const media_ctx& m) { return m.play_device; }
 inline int media_play_state(const media_ctx& m) { return m.play_state; }

@@ -15,8 +15,6 @@ namespace {
 
 constexpr const char* ROOT_NAME = "ROOT";
 
-uint32_t now(const media_ctx& m) { return m.clock ? m.clock->now_ms() : 0; }
-
 media_node* node_new(media_ctx& m, media_node* parent, uint32_t id, uint16_t index, const char* name)
 {
     const size_t len = std::strlen(name);
@@ -141,7 +139,7 @@ void enter_first_child(media_ctx& m)
 void advance_after_folder_request(media_ctx& m, const media_item_record& r)
 {
     if (r.kind == MEDIA_KIND_EMPTY) {
-        m.hold_since_ms = now(m);
+        m.hold_since_ms = media_now(m);
         m.hold_count = 1;
         m.scan_state = MEDIA_SCAN_HOLD;
         return;
@@ -196,14 +194,14 @@ void advance_after_item_query(media_ctx& m, const media_item_record& r)
 void media_scan_send_folder(media_ctx& m, uint32_t id)
 {
     const std::vector<uint8_t> cmd = media_id_command(MEDIA_EXEC_LIST_FOLDER, id);
-    m.last_request_ms = now(m);
+    m.last_request_ms = media_now(m);
     media_send(m, cmd.data(), cmd.size());
 }
 
 void media_scan_send_item(media_ctx& m, uint16_t index)
 {
     const std::vector<uint8_t> cmd = media_next_item_command(index);
-    m.last_request_ms = now(m);
+    m.last_request_ms = media_now(m);
     media_send(m, cmd.data(), cmd.size());
 }
 
@@ -242,7 +240,7 @@ void media_scan_start(media_ctx& m)
         return;
     }
     ++m.scan_serial;
-    m.last_status_ms = now(m);
+    m.last_status_ms = media_now(m);
     m.scan_state = MEDIA_SCAN_WAIT_FOLDER;
     m.first_in_folder = 1;
     m.root = m.current = root;
