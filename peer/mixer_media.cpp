@@ -59,7 +59,7 @@ void log(const mixer_media_io& io, const std::string& line)
         io.log(line);
 }
 
-// Sends to one client, or to all of them for ALL.
+// The client number that stands for every client.
 constexpr int ALL = -1;
 
 std::vector<uint8_t> frame_of(const uint8_t* payload)
