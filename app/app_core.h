@@ -10,6 +10,7 @@
 #include "app/clock.h"
 #include "app/core_timers.h"
 #include "app/id_names.h"
+#include "app/protocol/device_text.h"
 #include "app/protocol/param_store.h"
 #include "app/protocol/scene_store.h"
 #include "app/protocol/sync_engine.h"
@@ -69,6 +70,8 @@ struct app_core {
     scene_store scenes;
     // The device link's sync engine; its transport is attached by the shell.
     sync_engine engine{*this};
+    // Received device texts (commands 57 and 58) and where they go.
+    device_texts texts;
     // Asks the main loop for an engine pass now (transport threads and value
     // reports); safe to call from any thread.
     std::function<void()> wake;

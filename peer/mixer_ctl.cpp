@@ -124,6 +124,13 @@ std::string mixer_ctl_execute(mixer_peer& p, const std::string& line)
             out += (i ? "," : "") + std::to_string(mixer_value_now(p, static_cast<param_id>(i)));
         return out + "]";
     }
+    if (cmd == "devname") {
+        if (w.size() == 1)
+            return "ok " + mixer_device_name(p);
+        if (!mixer_set_device_name(p, w[1]))
+            return "error: a device name has at most 32 bytes";
+        return "ok " + w[1];
+    }
     if (cmd == "stats" && w.size() == 1)
         return "ok " + stats(p);
     return "error: unknown command '" + cmd + "'";
