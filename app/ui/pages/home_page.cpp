@@ -120,14 +120,13 @@ nav_button* layer_button(home_record& r, int layer, QWidget* parent)
 }
 
 // The navigation bar marks the button of the page shown, however it was
-// reached (a button, the panel, the settings' back key).
+// reached (a button, the panel, the settings' back key). The brief page is
+// also the link icon's, which is no navigation button: it changes nothing.
 void nav_follow(home_record& r, page_id shown)
 {
     QAbstractButton* b = nullptr;
     if (shown == PAGE_LAYER && page_current_layer() < static_cast<int>(r.layer_btns.size()))
         b = r.layer_btns[static_cast<size_t>(page_current_layer())];
-    else if (shown == PAGE_BRIEF)
-        b = r.home_btn;
     else if (shown == PAGE_PLAYER)
         b = r.media_btn;
     else if (shown == PAGE_SETTING)
