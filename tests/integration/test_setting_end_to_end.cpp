@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -99,7 +100,10 @@ struct SettingEndToEnd : ::testing::Test {
         char* argv[] = {arg0, nullptr};
         testing::internal::CaptureStdout();
         const int rc = kt40_main(1, argv);
-        testing::internal::GetCapturedStdout();
+        // Failures inside the scenario were printed into the capture too.
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (HasFailure())
+            std::fputs(out.c_str(), stderr);
         EXPECT_EQ(rc, 0);
     }
 
@@ -113,6 +117,7 @@ struct SettingEndToEnd : ::testing::Test {
         setting_record* r = setting_page_record();
         ASSERT_NE(r, nullptr);
         QTest::mouseClick(r->rows[static_cast<size_t>(entry)], Qt::LeftButton);
+        QCoreApplication::processEvents();   // widgets of a new page appear with the next pass
         ASSERT_EQ(holder_current(r->stack)->id(), setting_entries()[static_cast<size_t>(entry)].page);
     }
     static bool label_shows(QLabel* l, const char* text)
