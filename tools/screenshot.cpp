@@ -14,6 +14,7 @@
 #include "app/ui/page_manager.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/copy_page.h"
+#include "app/ui/pages/lang_page.h"
 #include "app/ui/pages/layer_page.h"
 #include "app/ui/pages/mute_group_page.h"
 #include "app/ui/pages/setting_page.h"
@@ -177,21 +178,27 @@ void shoot_settings(main_window& w)
 {
     home_page_record()->system_btn->click();
     setting_select_entry(5);
+    // Each page is shot once the event loop has laid it out.
     QTimer::singleShot(1000, &w, [&w] {
         save(w, "screenshot_system.png");
         setting_select_entry(4);
-        save(w, "screenshot_language.png");
-        setting_select_entry(1);
-        copy_section& in = copy_page_record()->sections[0];
-        in.targets[4]->click();
-        in.targets[5]->click();
-        in.copy->click();
-        save(w, "screenshot_copy.png");
-        setting_select_entry(2);
         QTimer::singleShot(300, &w, [&w] {
-            mute_group_page_record()->group_keys[0]->click();
-            save(w, "screenshot_mute_groups.png");
-            w.close();
+            lang_page_record()->english->click();   // the work folder's own settings file
+            save(w, "screenshot_language.png");
+            setting_select_entry(1);
+            QTimer::singleShot(300, &w, [&w] {
+                copy_section& in = copy_page_record()->sections[0];
+                in.targets[4]->click();
+                in.targets[5]->click();
+                in.copy->click();
+                save(w, "screenshot_copy.png");
+                setting_select_entry(2);
+                QTimer::singleShot(300, &w, [&w] {
+                    mute_group_page_record()->group_keys[0]->click();
+                    save(w, "screenshot_mute_groups.png");
+                    w.close();
+                });
+            });
         });
     });
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int TARGET_W = 104;
+constexpr int TARGET_W = 86;
 constexpr int TARGET_H = 44;
 
 QPointer<page_object> g_copy;
