@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/text_util.h"
+#include "app/util/text_util.h"
 #include "platform/atomic_file.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "app/protocol/device_text.h"
 
 #include "app/protocol/link_frame.h"
-#include "app/text_util.h"
-#include "app/ui/translate.h"
+#include "app/util/text_util.h"
+#include "app/util/translate.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "app/catalogue/links.h"
 #include "app/catalogue/param_layout.h"
 #include "app/startup.h"

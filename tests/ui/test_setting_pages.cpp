@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "app/catalogue/chan_names.h"
 #include "app/catalogue/links.h"
 #include "app/catalogue/param_layout.h"
@@ -23,7 +23,7 @@
 #include "app/ui/radio_group.h"
 #include "app/ui/text_entry.h"
 #include "app/ui/toast.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 #include "page_stand_in.h"
 #include "platform/desktop/native_edit.h"

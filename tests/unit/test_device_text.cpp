@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "app/protocol/device_text.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 #include "tests/support/link_peer.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "app/catalogue/chan_copy.h"
 #include "app/catalogue/chan_names.h"
 #include "app/catalogue/param_layout.h"
-#include "app/res/font_cache.h"
+#include "app/ui/font_cache.h"
 #include "app/ui/pages/setting_look.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "app/core_timers.h"
+#include "app/util/core_timers.h"
 #include "app/ui/page_manager.h"
 #include "app/ui/widgets/buttons.h"
 

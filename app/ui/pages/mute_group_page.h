@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/catalogue/mute_keys.h"
-#include "app/core_timers.h"
+#include "app/util/core_timers.h"
 #include "app/ui/page_manager.h"
 #include "app/ui/widgets/buttons.h"
 

@@ -1,6 +1,6 @@
 #include "app/ui/pages/setting_look.h"
 
-#include "app/res/font_cache.h"
+#include "app/ui/font_cache.h"
 #include "app/ui/ui_context.h"
 
 QLabel* setting_label(QWidget* parent, int px, color565 colour, const char* text)

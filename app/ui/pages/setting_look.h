@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "app/ui/widgets/buttons.h"
-#include "app/ui/widgets/color565.h"
+#include "app/util/color565.h"
 
 constexpr color565 SETTING_BG = 0x2104;          // the frame and the sub-pages
 constexpr color565 SETTING_PANEL = 0x3186;       // the menu and the page sections

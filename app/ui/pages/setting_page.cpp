@@ -5,12 +5,12 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/res/font_cache.h"
-#include "app/res/res_image.h"
+#include "app/ui/font_cache.h"
+#include "app/ui/res_image.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/setting_look.h"
 #include "app/ui/radio_group.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 
 namespace {

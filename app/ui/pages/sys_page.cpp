@@ -5,13 +5,13 @@
 #include <QMouseEvent>
 #include <QPointer>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "app/protocol/device_text.h"
-#include "app/res/font_cache.h"
+#include "app/ui/font_cache.h"
 #include "app/ui/pages/setting_look.h"
 #include "app/ui/text_entry.h"
 #include "app/ui/toast.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 
 namespace {
