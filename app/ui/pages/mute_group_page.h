@@ -4,6 +4,7 @@
 #pragma once
 #include <QLabel>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "app/catalogue/mute_keys.h"

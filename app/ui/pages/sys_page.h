@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/ui/page_manager.h"
 #include "app/ui/widgets/buttons.h"
