@@ -45,7 +45,7 @@ std::string mixer_usage()
            "  --media-dir DIR  this folder is the media player's USB disk (read only)\n"
            "  --quiet          log only what is not handled\n"
            "  --help           this text\n"
-           "ctl commands: get ID | set ID VALUE | values | scenes | names | stats | describe ID | parse ID TEXT\n"
+           "ctl commands: get ID | set ID VALUE | values | scenes | names | stats | describe ID | parse ID TEXT | devname [NAME]\n"
            "              media | media plug | media pull\n";
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/core/app_options.h"
 #include "app/media/media_client.h"
+#include "app/protocol/device_text.h"
 #include "app/protocol/id_names.h"
 #include "app/protocol/param_store.h"
 #include "app/protocol/scene_store.h"
@@ -74,6 +75,8 @@ struct app_core {
     // The media client: fed by the engine's status frames and poll, sends
     // through the engine; the player page registers its events.
     media_ctx media;
+    // Received device texts (commands 57 and 58) and where they go.
+    device_texts texts;
 };
 
 // Start-up of the store: layer tables, id descriptors, defaults table, every
