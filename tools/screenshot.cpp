@@ -1,7 +1,8 @@
 // Starts the surface, puts the shared helpers on screen and saves pictures of
 // the window for the README: kt40_screenshot <output folder>.
 // With --layers it shoots the two fader layers instead, once the first full
-// read from the mixer named in nativecfg.ini has finished.
+// read from the mixer named in nativecfg.ini has finished; with --devices,
+// the device list once its search has listed the mixers it found.
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "app/catalogue/param_layout.h"
 #include "app/startup.h"
 #include "app/ui/page_manager.h"
+#include "app/ui/pages/device_list.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/layer_page.h"
 #include "app/ui/widgets/buttons.h"
@@ -122,6 +124,7 @@ void shoot_widgets(main_window& w)
 
 void shoot(main_window& w)
 {
+    device_list_close();   // a UDP link without a mixer opened it
     shoot_home(w);
     shoot_widgets(w);
     message_box* box = msgbox(nullptr, "调用场景1. 是否继续?", {"确认", "取消"},
@@ -182,13 +185,35 @@ void wait_for_read(main_window& w, int tries)
     QTimer::singleShot(100, &w, [&w, tries] { wait_for_read(w, tries - 1); });
 }
 
+// The list with every mixer found, the second one chosen.
+void shoot_devices(main_window& w, int tries)
+{
+    device_list_box* b = device_list_box_get();
+    if (b && !b->searching() && !b->entries().empty()) {
+        if (b->entries().size() > 1)
+            b->entries()[1]->setChecked(true);
+        save(w, "screenshot_device_list.png");
+        w.close();
+        return;
+    }
+    if (tries == 0) {
+        std::printf("FAILED: no mixer listed\n");
+        w.close();
+        return;
+    }
+    QTimer::singleShot(100, &w, [&w, tries] { shoot_devices(w, tries - 1); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     out_dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(".");
-    if (argc > 2 && QString::fromLocal8Bit(argv[2]) == "--layers")
+    const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (mode == "--layers")
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200); };
+    else if (mode == "--devices")
+        kt40_started_hook = [](main_window& w) { shoot_devices(w, 50); };
     else
         kt40_started_hook = [](main_window& w) { QTimer::singleShot(500, &w, [&w] { shoot(w); }); };
     char arg0[] = "kt40";
