@@ -185,10 +185,16 @@ void wait_for_read(main_window& w, int tries)
     QTimer::singleShot(100, &w, [&w, tries] { wait_for_read(w, tries - 1); });
 }
 
-// The list with every mixer found, the second one chosen.
+// The list while it searches, then with every mixer found, the second one
+// chosen.
 void shoot_devices(main_window& w, int tries)
 {
+    static bool searching_shot = false;
     device_list_box* b = device_list_box_get();
+    if (b && b->searching() && !searching_shot) {
+        searching_shot = true;
+        save(w, "screenshot_device_list_searching.png");
+    }
     if (b && !b->searching() && !b->entries().empty()) {
         if (b->entries().size() > 1)
             b->entries()[1]->setChecked(true);
@@ -201,7 +207,7 @@ void shoot_devices(main_window& w, int tries)
         w.close();
         return;
     }
-    QTimer::singleShot(100, &w, [&w, tries] { shoot_devices(w, tries - 1); });
+    QTimer::singleShot(20, &w, [&w, tries] { shoot_devices(w, tries - 1); });
 }
 
 }  // namespace
@@ -213,7 +219,7 @@ int main(int argc, char** argv)
     if (mode == "--layers")
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200); };
     else if (mode == "--devices")
-        kt40_started_hook = [](main_window& w) { shoot_devices(w, 50); };
+        kt40_started_hook = [](main_window& w) { shoot_devices(w, 250); };
     else
         kt40_started_hook = [](main_window& w) { QTimer::singleShot(500, &w, [&w] { shoot(w); }); };
     char arg0[] = "kt40";

@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "app/app_options.h"
+#include "app/res/font_cache.h"
+#include "app/res/res_volume.h"
 #include "app/ui/pages/device_list.h"
 #include "app/ui/ui_context.h"
 #include "platform/discovery_search.h"
@@ -142,8 +144,11 @@ int main(int argc, char** argv)
         return 77;
     }
     QApplication app(argc, argv);
+    res_mount();
     QWidget screen;
     screen.resize(1280, 800);
+    font_set_screen(&screen);
+    font_preload();
     steady_tick_clock clock;
     ui_init(&screen, &screen, clock);
     screen.show();

@@ -33,13 +33,18 @@ constexpr int KEY_W = 140;
 constexpr int KEY_H = 44;
 constexpr int ENTRY_H = 52;
 constexpr int ENTRY_PAD = 14;
+constexpr int SPIN_PX = 28;
 constexpr int ADDRESS_CHARS = 15;
 constexpr uint32_t INVALID_ADDRESS_MS = 2000;
 constexpr uint16_t BOX_BG = 0x2104;
 constexpr uint16_t BOX_BORDER = 0x630C;
 constexpr uint16_t LIST_BG = 0x0841;
 constexpr uint16_t ENTRY_LINE = 0x31A6;
-constexpr uint16_t ENTRY_CHECKED = 0x34DF;   // as a pressed or checked key
+// The chosen entry: a dark blue the grey address stays readable on, marked
+// at its left edge in the blue of a checked key.
+constexpr uint16_t ENTRY_CHECKED = 0x1A4F;
+constexpr uint16_t ENTRY_MARK = 0x34DF;
+constexpr int ENTRY_MARK_W = 4;
 constexpr uint16_t ENTRY_PRESSED = 0x4208;
 
 QPointer<dim_layer> g_layer;
@@ -107,10 +112,12 @@ device_entry::device_entry(const discovery_entry& mixer, QWidget* parent)
 void device_entry::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    if (isChecked())
+    if (isChecked()) {
         p.fillRect(rect(), qcolor565(ENTRY_CHECKED));
-    else if (isDown())
+        p.fillRect(0, 0, ENTRY_MARK_W, height(), qcolor565(ENTRY_MARK));
+    } else if (isDown()) {
         p.fillRect(rect(), qcolor565(ENTRY_PRESSED));
+    }
     p.fillRect(0, height() - 1, width(), 1, qcolor565(ENTRY_LINE));
 }
 
@@ -152,7 +159,7 @@ device_list_box::device_list_box(QWidget* parent) : QWidget(parent)
 
     auto* status_row = new QHBoxLayout;
     spin_ = new spinner(this);
-    spin_->setFixedSize(24, 24);
+    spin_->setFixedSize(SPIN_PX, SPIN_PX);
     spin_->hide();
     status_ = plain_label({}, NAME_PX, DEVICE_ADDRESS_GREY, this);
     status_row->addWidget(spin_);
