@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
+#include "app/util/clock.h"
 #include "app/protocol/discovery.h"
 
 // Where a search sends its request. A DISCOVER setting that is present lists

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "app/protocol/link_frame.h"
-#include "app/text_util.h"
-#include "app/ui/widgets/value_parse.h"
+#include "app/util/text_util.h"
+#include "app/util/value_parse.h"
 
 const uint8_t DISCOVERY_REQUEST[DISCOVERY_REQUEST_SIZE] = {0x80, 0x04, 0x00, 0x00, 0x25, 0x68};
 

@@ -23,8 +23,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/app_options.h"
-#include "app/res/font_cache.h"
+#include "app/core/app_options.h"
+#include "app/ui/font_cache.h"
 #include "app/res/res_volume.h"
 #include "app/ui/pages/device_list.h"
 #include "app/ui/ui_context.h"

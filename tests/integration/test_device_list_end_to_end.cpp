@@ -17,7 +17,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "app/startup.h"
 #include "app/ui/pages/device_list.h"
 #include "app/ui/pages/home_page.h"

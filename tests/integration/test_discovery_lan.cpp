@@ -12,8 +12,8 @@
 #include <map>
 #include <string>
 
-#include "app/app_options.h"
-#include "app/device_link.h"
+#include "app/core/app_options.h"
+#include "app/core/device_link.h"
 #include "platform/discovery_search.h"
 #include "tests/support/mixer_process.h"
 #include "tests/support/surface_core.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/app_core.h"
-#include "app/device_link.h"
+#include "app/core/app_core.h"
+#include "app/core/device_link.h"
 #include "tests/support/link_peer.h"
 
 namespace {

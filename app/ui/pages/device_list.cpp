@@ -14,7 +14,7 @@
 #include "app/ui/message_box.h"
 #include "app/ui/status_overlay.h"
 #include "app/ui/toast.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/ui_font.h"
 #include "app/ui/widgets/buttons.h"
