@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 
 #include "app/ui/dim_layer.h"
-#include "app/ui/message_box.h"
+#include "app/ui/message_box.h"   // helper_button
 #include "app/ui/status_overlay.h"
 #include "app/ui/toast.h"
-#include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/ui_font.h"
 #include "app/ui/widgets/buttons.h"
+#include "app/util/translate.h"
 
 namespace {
 
