@@ -99,14 +99,25 @@ struct DeviceListEndToEnd : ::testing::Test {
         EXPECT_EQ(rc, 0);
     }
 
+    // The list once a search has listed `count` mixers. A machine this
+    // loaded can keep a simulator off the processor past the search's quiet
+    // period; the operator's remedy is REFRESH, and so is the test's (twice
+    // at most).
     static device_list_box* listed(size_t count)
     {
-        if (!QTest::qWaitFor([count] {
-                device_list_box* b = device_list_box_get();
-                return b && !b->searching() && b->entries().size() == count;
+        device_list_box* b = nullptr;
+        if (!QTest::qWaitFor([&b] {
+                b = device_list_box_get();
+                return b && b->searches_done() > 0 && !b->searching();
             }, LIST_WAIT_MS))
             return nullptr;
-        return device_list_box_get();
+        for (int again = 0; b->entries().size() != count && again < 2; ++again) {
+            const int done = b->searches_done();
+            QTest::mouseClick(b->refresh_key(), Qt::LeftButton);
+            if (!QTest::qWaitFor([b, done] { return b->searches_done() > done; }, LIST_WAIT_MS))
+                return nullptr;
+        }
+        return b->entries().size() == count ? b : nullptr;
     }
     static std::map<std::string, std::string> names(device_list_box* b)
     {

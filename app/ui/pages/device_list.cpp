@@ -233,6 +233,7 @@ void device_list_box::show_result(std::vector<discovery_entry> found)
 {
     if (worker_.joinable())
         worker_.join();
+    ++searches_done_;
     spin_->hide();
     refresh_->setEnabled(true);
     status_->setText(found.empty() ? tr_text("NO DEVICE FOUND") : QString());

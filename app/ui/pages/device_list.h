@@ -67,6 +67,8 @@ public:
     // Empties the list and searches again; nothing while a search runs.
     void start_search();
     bool searching() const { return worker_.joinable(); }
+    // Searches that have ended and shown their result.
+    int searches_done() const { return searches_done_; }
 
     // CONNECT: the checked entry, else the typed address; nothing when
     // neither is given. A typed text that is no usable address is refused
@@ -97,6 +99,7 @@ private:
     std::vector<device_entry*> entries_;
     std::thread worker_;
     std::atomic<bool> cancel_{false};
+    int searches_done_ = 0;
 };
 
 // Opens the list (or brings it to the front): the link lets go of its
