@@ -1,7 +1,9 @@
 // Starts the surface, puts the shared helpers on screen and saves pictures of
 // the window for the README: kt40_screenshot <output folder>.
 // With --layers it shoots the two fader layers instead, once the first full
-// read from the mixer named in nativecfg.ini has finished.
+// read from the mixer named in nativecfg.ini has finished; with --scaled it
+// shoots the window as it is (layer 1 after start-up, on a scaled desktop)
+// in the screen's own pixels.
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
@@ -167,11 +169,26 @@ void shoot_layer(main_window& w, int n)
     });
 }
 
+// The window after start-up with the meters moving, nothing clicked.
+void shoot_scaled(main_window& w)
+{
+    QTimer::singleShot(1500, &w, [&w] {
+        std::printf("interface scale %.3f, device pixel ratio %.2f\n", w.interface_scale(), w.devicePixelRatioF());
+        save(w, "screenshot_scaled_150.png");
+        w.close();
+    });
+}
+
+bool g_scaled = false;
+
 void wait_for_read(main_window& w, int tries)
 {
     const app_core* app = ui_core();
     if (app && app->store.read_finished) {
-        shoot_layer(w, 0);
+        if (g_scaled)
+            shoot_scaled(w);
+        else
+            shoot_layer(w, 0);
         return;
     }
     if (tries == 0) {
@@ -187,7 +204,9 @@ void wait_for_read(main_window& w, int tries)
 int main(int argc, char** argv)
 {
     out_dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(".");
-    if (argc > 2 && QString::fromLocal8Bit(argv[2]) == "--layers")
+    const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    g_scaled = mode == "--scaled";
+    if (mode == "--layers" || g_scaled)
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200); };
     else
         kt40_started_hook = [](main_window& w) { QTimer::singleShot(500, &w, [&w] { shoot(w); }); };

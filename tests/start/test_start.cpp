@@ -9,6 +9,9 @@
 #include "app/res/res_paths.h"
 #include "app/startup.h"
 #include "app/ui/page_manager.h"
+#include "app/ui/pages/home_page.h"
+#include "app/ui/pages/layer_page.h"
+#include "app/ui/radio_group.h"
 #include "platform/desktop/main_window.h"
 #include "platform/desktop/options_window.h"
 
@@ -23,6 +26,8 @@ bool root_fills_screen = false;
 bool options_shown = false;
 bool main_window_started = false;
 QFont screen_font;
+bool brief_shown = false, layer_shown = false, layer_live = false;
+bool home_lit = false, layer_1_lit = false;
 
 TEST(Start, OpensTheKt40WindowAndRunsUntilClosed)
 {
@@ -37,6 +42,14 @@ TEST(Start, OpensTheKt40WindowAndRunsUntilClosed)
             main_holder_page = shown ? shown->id() : 0;
             root_fills_screen = page_root() && page_root()->geometry() == w.screen()->rect();
             screen_font = w.screen()->font();
+            brief_shown = page_shown_is(PAGE_BRIEF);
+            layer_shown = page_shown_is(PAGE_LAYER);
+            const layer_record* layer = layer_page_record();
+            layer_live = layer && layer->meter_request_timer != TIMER_NONE
+                         && layer->meter_display_timer != TIMER_NONE;
+            const home_record* home = home_page_record();
+            home_lit = home && radio_group_checked(home->nav_group) == home->home_btn;
+            layer_1_lit = home && radio_group_checked(home->nav_group) == home->layer_btns[0];
             w.close();
         });
     };
@@ -53,6 +66,16 @@ TEST(Start, OpensTheKt40WindowAndRunsUntilClosed)
     EXPECT_EQ(root_id, PAGE_MAIN);
     EXPECT_EQ(main_holder_page, PAGE_HOME);
     EXPECT_TRUE(root_fills_screen);
+    // The brief page ends start-up; without it layer 1 does: selected (its
+    // meters polled) and its button lit.
+    if (page_desc_of(PAGE_BRIEF)) {
+        EXPECT_TRUE(brief_shown);
+        EXPECT_TRUE(home_lit);
+    } else {
+        EXPECT_TRUE(layer_shown);
+        EXPECT_TRUE(layer_live);
+        EXPECT_TRUE(layer_1_lit);
+    }
     // Start-up prints in their order.
     const size_t probe = out.find("local device: ");
     const size_t parsing = out.find("parsing cmdline...");
