@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "app/ui/toast.h"
-#include "app/ui/translate.h"
 #include "app/ui/ui_context.h"
+#include "app/util/translate.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "app/catalogue/param_layout.h"
 #include "app/startup.h"
 #include "app/ui/pages/home_page.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
+#include "app/util/clock.h"
 #include "app/ui/page_manager.h"
 #include "app/ui/toast.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 
 namespace {
