@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/res/res_paths.h"
@@ -48,25 +49,25 @@ bool font_engine_ready()
     font_state& s = state();
     if (!s.family.isEmpty())
         return true;
-    const auto fail = [&s](const char* format, const char* path) {
+    const auto fail = [&s](const std::string& why) {
         if (!s.failure_told)
-            std::printf(format, path);
+            std::printf("font: %s\n", why.c_str());
         s.failure_told = true;
         return false;
     };
     const char* path = res_font_path();
     if (!path)
-        return fail("font: no font file on the resource volume%s\n", "");
+        return fail("no font file on the resource volume");
     std::vector<uint8_t> bytes;
     if (!res_read_file(path, bytes))
-        return fail("font: cannot read %s\n", path);
+        return fail(std::string("cannot read ") + path);
     const int id = QFontDatabase::addApplicationFontFromData(
         QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
     const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
     if (families.isEmpty()) {
         if (id >= 0)
             QFontDatabase::removeApplicationFont(id);
-        return fail("font: %s is not a usable font\n", path);
+        return fail(std::string(path) + " is not a usable font");
     }
     s.app_font_id = id;
     s.family = families.first();

@@ -33,8 +33,8 @@ main_window::main_window(QWidget* parent)
 
 main_window::~main_window()
 {
-    // While scaled the proxy owns the surface: take it back, so that the
-    // pages go first and once, whichever way the window was shown.
+    // Once drawn by the view, the surface is the proxy's: take it back, so
+    // that the pages go first and once, whichever way the window was shown.
     if (proxy_)
         proxy_->setWidget(nullptr);
     delete surface_;

@@ -217,26 +217,20 @@ void home_create(page_object* page, page_id)
         if (home_record* h = home_page_record())
             nav_follow(*h);
     });
-    // Each click ends with the button of the page actually shown lit.
-    QObject::connect(r.home_btn, &QAbstractButton::clicked, page, [&r] {
+    QObject::connect(r.home_btn, &QAbstractButton::clicked, page, [] {
         page_open_brief(-1);
         if (home_page_hooks().refresh_panel_lights)
             home_page_hooks().refresh_panel_lights();
-        nav_follow(r);
     });
     for (int i = 0; i < static_cast<int>(r.layer_btns.size()); ++i)
-        QObject::connect(r.layer_btns[static_cast<size_t>(i)], &QAbstractButton::clicked, page, [&r, i] {
-            page_select_layer(i);
-            nav_follow(r);
-        });
-    QObject::connect(r.media_btn, &QAbstractButton::clicked, page, [&r] {
-        show_with_select(PAGE_PLAYER);
-        nav_follow(r);
-    });
-    QObject::connect(r.system_btn, &QAbstractButton::clicked, page, [&r] {
-        show_with_select(PAGE_SETTING);
-        nav_follow(r);
-    });
+        QObject::connect(r.layer_btns[static_cast<size_t>(i)], &QAbstractButton::clicked, page,
+                         [i] { page_select_layer(i); });
+    QObject::connect(r.media_btn, &QAbstractButton::clicked, page, [] { show_with_select(PAGE_PLAYER); });
+    QObject::connect(r.system_btn, &QAbstractButton::clicked, page, [] { show_with_select(PAGE_SETTING); });
+    // After each of those (connected later, so called later): the button of
+    // the page actually shown is lit, also when the click opened nothing.
+    for (QAbstractButton* b : members)
+        QObject::connect(b, &QAbstractButton::clicked, page, [&r] { nav_follow(r); });
     // The device list is a dialog over whatever is shown: it opens even
     // without the brief page; without it the icon says it is not there.
     QObject::connect(r.link, &QAbstractButton::clicked, page, [] {
