@@ -99,6 +99,7 @@ void main_window::start_view()
     // The proxy takes only a widget without a parent.
     surface_->setParent(nullptr);
     proxy_ = scene_->addWidget(surface_);
+    // No item cache: at fractional scales its partial updates leave seams.
     surface_->show();
     view_->show();
     // Keys reach the interface's focus widget through the view.
