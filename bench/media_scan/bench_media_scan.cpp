@@ -3,9 +3,12 @@
 // fewest bytes one exchange needs (the request's units and the record, no
 // framing), and the memory of the surface: the media client's live folder
 // nodes at their peak and the resident size before and during the scan.
-// Every empty folder costs the 100 ms hold after its answer. Over the paced serial line the time is also set beside the wire
-// time of the bytes exchanged (128000 baud, 8N1; one request at a time, so
-// request and answer never overlap).
+// Every empty folder costs the 100 ms hold after its answer. The surface's
+// processor time per item is given beside the elapsed time: on a busy
+// machine the elapsed time is mostly waiting to be scheduled. Over the paced
+// serial line the time is also set beside the wire time of the bytes
+// exchanged (128000 baud, 8N1; one request at a time, so request and answer
+// never overlap).
 //
 //   bench_media_scan              every case below, each in a fresh process
 //   bench_media_scan tcp N        one scan of an N-file disk over loopback TCP
@@ -15,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -42,6 +46,15 @@ long rss_kb()
             break;
     std::fclose(f);
     return kb;
+}
+
+// Processor time of this process so far (user and system), in seconds.
+double cpu_seconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return secs(u.ru_utime) + secs(u.ru_stime);
 }
 
 int one_scan(bool serial, size_t files)
@@ -106,9 +119,11 @@ int one_scan(bool serial, size_t files)
 
     const long rss_before = rss_kb();
     const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = cpu_seconds();
     media_scan_start(m);
     const bool ok = s.run_until([&] { return code >= 0; }, std::chrono::seconds(600));
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double cpu = cpu_seconds() - cpu0;
     rss_peak = std::max(rss_peak, rss_kb());
     if (!ok || code != MEDIA_SCAN_COMPLETE || seen != expected) {
         std::fprintf(stderr, "scan failed: code %d, %zu of %zu files\n", code, seen, expected);
@@ -129,6 +144,7 @@ int one_scan(bool serial, size_t files)
         std::printf("\n        wire time of the answers %.2f s (time x%.2f), of both ways %.2f s (x%.2f)", answers,
                     secs / answers, both, secs / both);
     }
+    std::printf("\n        surface processor time %.3f ms/item", cpu * 1000 / items);
     std::printf("\n        peak folder nodes %d; RSS %ld KiB before the scan, at most %ld KiB during it\n", peak_nodes,
                 rss_before, rss_peak);
     return 0;
