@@ -1,7 +1,8 @@
 // Starts the surface, puts the shared helpers on screen and saves pictures of
 // the window for the README: kt40_screenshot <output folder>.
 // With --layers it shoots the two fader layers instead, once the first full
-// read from the mixer named in nativecfg.ini has finished.
+// read from the mixer named in nativecfg.ini has finished; with --input the
+// input page of input 1 (a handle held) and of the fixed pair 13/14.
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
@@ -12,8 +13,10 @@
 #include "app/startup.h"
 #include "app/ui/page_manager.h"
 #include "app/ui/pages/home_page.h"
+#include "app/ui/pages/input_page.h"
 #include "app/ui/pages/layer_page.h"
 #include "app/ui/widgets/buttons.h"
+#include "app/ui/widgets/eq_graph.h"
 #include "app/ui/widgets/fader.h"
 #include "app/ui/widgets/level_meter.h"
 #include "app/ui/widgets/value_box.h"
@@ -167,11 +170,42 @@ void shoot_layer(main_window& w, int n)
     });
 }
 
+// Input 1 with band 3's handle held (its info box shown), then input 13/14.
+void shoot_input(main_window& w)
+{
+    page_select_layer(0);
+    page_open_strip(CHAN_INPUT, 0);
+    QTimer::singleShot(1000, &w, [&w] {
+        input_record* r = input_page_record();
+        if (r) {
+            int x, y;
+            eq_curve* c = eq_graph_get_band(r->graph, 2);
+            r->graph->plot.handle_centre(*c, &x, &y);
+            r->graph->plot.press(x, y);
+        }
+        QTimer::singleShot(300, &w, [&w] {
+            save(w, "screenshot_input_mono.png");
+            if (input_page_record())
+                input_page_record()->graph->plot.release();
+            page_open_strip(CHAN_INPUT, 12);
+            QTimer::singleShot(1500, &w, [&w] {
+                save(w, "screenshot_input_pair.png");
+                w.close();
+            });
+        });
+    });
+}
+
+bool g_input_mode = false;
+
 void wait_for_read(main_window& w, int tries)
 {
     const app_core* app = ui_core();
     if (app && app->store.read_finished) {
-        shoot_layer(w, 0);
+        if (g_input_mode)
+            shoot_input(w);
+        else
+            shoot_layer(w, 0);
         return;
     }
     if (tries == 0) {
@@ -187,7 +221,8 @@ void wait_for_read(main_window& w, int tries)
 int main(int argc, char** argv)
 {
     out_dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(".");
-    if (argc > 2 && QString::fromLocal8Bit(argv[2]) == "--layers")
+    g_input_mode = argc > 2 && QString::fromLocal8Bit(argv[2]) == "--input";
+    if (argc > 2 && (QString::fromLocal8Bit(argv[2]) == "--layers" || g_input_mode))
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200); };
     else
         kt40_started_hook = [](main_window& w) { QTimer::singleShot(500, &w, [&w] { shoot(w); }); };
