@@ -79,6 +79,11 @@ const pass_design* design_of(uint32_t code)
 
 int32_t x100(double v) { return static_cast<int32_t>(std::lround(v * 100.0)); }
 
+// One first- or second-order section, coefficients divided by a0.
+struct eq_section {
+    double b0, b1, b2, a1, a2;
+};
+
 eq_section normalised(double b0, double b1, double b2, double a0, double a1, double a2)
 {
     return {b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
@@ -200,7 +205,10 @@ double eq_curve_get_gain(const eq_curve& c) { return c.gain; }
 
 bool eq_shape_known(uint32_t code) { return shape_flat(code) || design_of(code) != nullptr; }
 
-std::vector<eq_section> eq_curve_sections(const eq_curve& c)
+namespace {
+
+// The sections of a curve as it stands: empty for a flat or switched-off filter.
+std::vector<eq_section> sections_of(const eq_curve& c)
 {
     std::vector<eq_section> out;
     if (c.kind == EQ_KIND_BAND) {
@@ -221,18 +229,21 @@ std::vector<eq_section> eq_curve_sections(const eq_curve& c)
     return out;
 }
 
-double eq_section_db(const eq_section& s, const eq_point& p)
+// |H(e^jω)|² of a section: z⁻¹ = cos ω − j sin ω, z⁻² = cos 2ω − j sin 2ω.
+// The levels of a cascade add, so their squared magnitudes multiply and one
+// logarithm per point serves every section.
+double section_power(const eq_section& s, const eq_point& p)
 {
-    // z⁻¹ = cos ω − j sin ω, z⁻² = cos 2ω − j sin 2ω.
     const double c = p.cos_w, sn = p.sin_w;
     const double c2 = c * c - sn * sn, s2 = 2 * sn * c;
     const double num_re = s.b0 + s.b1 * c + s.b2 * c2;
     const double num_im = -(s.b1 * sn + s.b2 * s2);
     const double den_re = 1 + s.a1 * c + s.a2 * c2;
     const double den_im = -(s.a1 * sn + s.a2 * s2);
-    const double mag = std::sqrt(num_re * num_re + num_im * num_im) / std::sqrt(den_re * den_re + den_im * den_im);
-    return 20.0 * std::log10(mag);
+    return (num_re * num_re + num_im * num_im) / (den_re * den_re + den_im * den_im);
 }
+
+}  // namespace
 
 void eq_curve_compute(eq_curve& c)
 {
@@ -250,16 +261,16 @@ void eq_curve_compute(eq_curve& c, std::span<const eq_point> points)
     c.dirty = 0;
     if (c.kind != EQ_KIND_BAND && !eq_shape_known(c.shape))
         return;
-    const std::vector<eq_section> sections = eq_curve_sections(c);
+    const std::vector<eq_section> sections = sections_of(c);
     if (sections.empty()) {
         std::fill(c.resp.begin(), c.resp.end(), 0);
         return;
     }
     for (size_t i = 0; i < points.size(); ++i) {
-        double total = 0;
+        double power = 1;
         for (const eq_section& s : sections)
-            total += eq_section_db(s, points[i]);
-        c.resp[i] = to_resp(total);
+            power *= section_power(s, points[i]);
+        c.resp[i] = to_resp(10.0 * std::log10(power));
     }
 }
 

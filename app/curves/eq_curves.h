@@ -82,13 +82,3 @@ bool eq_shape_known(uint32_t code);
 // Point-by-point total (hundredths of a dB, 32 bits) of the given curves;
 // null entries are skipped. total is resized to the number of points.
 void eq_curve_sum(std::span<const eq_curve* const> curves, size_t points, std::vector<int32_t>& total);
-
-// Level in dB of one biquad section, coefficients divided by a0, at a point.
-// Exposed for tests of the section designs.
-struct eq_section {
-    double b0, b1, b2, a1, a2;
-};
-double eq_section_db(const eq_section& s, const eq_point& p);
-// The sections of a curve as it would be computed now (empty for a flat or
-// off filter and for an unknown shape).
-std::vector<eq_section> eq_curve_sections(const eq_curve& c);
