@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 
 main_loop::main_loop(app_core& app, QObject* parent) : QObject(parent), app_(app)
 {

@@ -7,21 +7,21 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "app/catalogue/chan_names.h"
 #include "app/catalogue/param_layout.h"
-#include "app/cmdline.h"
+#include "app/core/cmdline.h"
 #include "app/main_loop.h"
 #include "app/protocol/layers.h"
-#include "app/protocol/scene_file.h"
-#include "app/res/font_cache.h"
+#include "platform/preset_file.h"
+#include "app/ui/font_cache.h"
 #include "app/res/res_paths.h"
 #include "app/res/res_volume.h"
 #include "app/ui/page_manager.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/shell_overlays.h"
 #include "app/ui/status_overlay.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/wheel_input.h"
 #include "platform/desktop/desktop_dialogs.h"
@@ -172,7 +172,7 @@ int kt40_main(int argc, char** argv)
 
     // The loop exists before the transport opens: receive threads wake it.
     main_loop loop(*app);
-    app->wake = [&loop] { loop.wake(); };
+    app->engine.wake = [&loop] { loop.wake(); };
     loop.engine_pass = [&app] { link_engine_pass(app->engine); };
     link_port port(app->options, clock, [&loop] { loop.wake(); });
     app->engine.transport = &port;

@@ -4,8 +4,8 @@
 // the graph's default size.
 #include <benchmark/benchmark.h>
 
-#include "app/clock.h"
-#include "app/core_timers.h"
+#include "app/util/clock.h"
+#include "app/util/core_timers.h"
 #include "app/curves/eq_plot.h"
 
 namespace {

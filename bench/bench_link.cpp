@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "app/catalogue/param_layout.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 #include "peer/mixer_ctl.h"
 #include "peer/mixer_options.h"
 #include "peer/mixer_server.h"

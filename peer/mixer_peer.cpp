@@ -7,7 +7,7 @@
 
 #include "app/catalogue/param_describe.h"
 #include "app/protocol/link_frame.h"
-#include "app/text_util.h"
+#include "app/util/text_util.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/protocol/link_frame.h"
-#include "app/ui/widgets/ring_buf.h"
+#include "app/util/ring_buf.h"
 #include "peer/mixer_ctl.h"
 #include "peer/mixer_peer.h"
 #include "peer/serial_line.h"

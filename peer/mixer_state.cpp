@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "app/protocol/defaults.h"
-#include "app/text_util.h"
+#include "app/util/text_util.h"
 #include "platform/atomic_file.h"
 
 namespace {

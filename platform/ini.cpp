@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "app/text_util.h"
+#include "app/util/text_util.h"
 #include "platform/atomic_file.h"
 
 namespace {

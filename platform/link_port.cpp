@@ -1,6 +1,6 @@
 #include "platform/link_port.h"
 
-link_port::link_port(const app_options& options, const tick_clock& clock, std::function<void()> wake,
+link_port::link_port(const link_options& options, const tick_clock& clock, std::function<void()> wake,
                      link_port_config config)
     : options_(options), clock_(clock), wake_(std::move(wake)), config_(config)
 {

@@ -1,4 +1,4 @@
-// The transport of the kind app_options names (serial, UDP, TCP to the local
+// The transport of the kind link_options names (serial, UDP, TCP to the local
 // relay, none, blocked), read whenever it is opened, used or closed. Only one
 // transport exists at a time; close releases whichever one is open, so a
 // kind changed in between (the identity check blocking the link) never
@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/app_options.h"
-#include "app/clock.h"
+#include "app/protocol/link_options.h"
+#include "app/util/clock.h"
 #include "app/protocol/link_transport.h"
 #include "platform/serial_transport.h"
 #include "platform/tcp_transport.h"
@@ -23,7 +23,7 @@ struct link_port_config {
 class link_port final : public link_transport {
 public:
     // wake: called from the receive threads when bytes arrived.
-    link_port(const app_options& options, const tick_clock& clock, std::function<void()> wake,
+    link_port(const link_options& options, const tick_clock& clock, std::function<void()> wake,
               link_port_config config = {});
     ~link_port() override { close(); }
 
@@ -41,7 +41,7 @@ public:
     }
 
 private:
-    const app_options& options_;
+    const link_options& options_;
     const tick_clock& clock_;
     std::function<void()> wake_;
     link_port_config config_;

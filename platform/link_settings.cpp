@@ -38,7 +38,7 @@ bool parse_ipv4(const std::string& text, uint32_t& out)
     return true;
 }
 
-int link_settings_apply(app_options& o, const link_settings_text& t, FILE* console)
+int link_settings_apply(link_options& o, const link_settings_text& t, FILE* console)
 {
     int refused = 0;
     if (!t.link.empty()) {
@@ -90,7 +90,7 @@ int link_settings_apply(app_options& o, const link_settings_text& t, FILE* conso
     return refused;
 }
 
-void link_settings_load(app_options& o, const std::string& path, FILE* console)
+void link_settings_load(link_options& o, const std::string& path, FILE* console)
 {
     link_settings_text t;
     t.link = ini_read(path, SETTINGS_SECTION, "LINK", LINK_SETTING_MAX);

@@ -8,17 +8,17 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_options.h"
+#include "app/protocol/link_options.h"
 
 struct link_settings_text {
     std::string link, comport, baud, mixer;   // empty: key missing
 };
 
 // Applies the texts to the options; returns the number of values refused.
-int link_settings_apply(app_options& o, const link_settings_text& t, FILE* console);
+int link_settings_apply(link_options& o, const link_settings_text& t, FILE* console);
 
 // Reads the four keys from the settings file and applies them.
-void link_settings_load(app_options& o, const std::string& path, FILE* console = stdout);
+void link_settings_load(link_options& o, const std::string& path, FILE* console = stdout);
 
 // Exactly four decimal octets 0-255 → IPv4 in host order.
 bool parse_ipv4(const std::string& text, uint32_t& out);

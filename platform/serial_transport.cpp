@@ -13,7 +13,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "app/ui/widgets/ring_buf.h"
+#include "app/util/ring_buf.h"
 
 std::string serial_device_path(const std::string& name)
 {

@@ -9,7 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "app/ui/widgets/ring_buf.h"
+#include "app/util/ring_buf.h"
 
 void tcp_transport::drop()
 {

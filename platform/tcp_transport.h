@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/clock.h"
+#include "app/util/clock.h"
 
 struct ring_buf;
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "app/catalogue/param_layout.h"
 #include "app/startup.h"
 #include "app/ui/page_manager.h"
@@ -24,7 +24,7 @@
 #include "app/ui/shell_overlays.h"
 #include "app/ui/text_entry.h"
 #include "app/ui/toast.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 #include "platform/desktop/main_window.h"
 

@@ -1,8 +1,8 @@
 #include "app/catalogue/chan_names.h"
 
 #include "app/catalogue/param_layout.h"
-#include "app/text_util.h"
-#include "app/ui/translate.h"
+#include "app/util/text_util.h"
+#include "app/util/translate.h"
 
 namespace {
 

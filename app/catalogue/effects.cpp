@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/catalogue/param_layout.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "app/catalogue/effects.h"
 #include "app/catalogue/param_layout.h"
-#include "app/text_util.h"
-#include "app/ui/translate.h"
-#include "app/ui/widgets/value_parse.h"
+#include "app/util/text_util.h"
+#include "app/util/translate.h"
+#include "app/util/value_parse.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core_timers.h"
+#include "app/util/core_timers.h"
 #include "app/curves/eq_curves.h"
 
 constexpr uint32_t EQ_UPDATE_MS = 100;

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/protocol/crc16.h"
-#include "app/ui/widgets/ring_buf.h"
+#include "app/util/ring_buf.h"
 
 size_t link_encode(uint8_t cmd, const uint8_t* payload, size_t len, uint8_t* out)
 {

@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_core.h"
-#include "app/text_util.h"
-#include "app/ui/translate.h"
+#include "app/protocol/param_store.h"
+#include "app/protocol/sync_engine.h"
+#include "app/util/text_util.h"
+#include "app/util/translate.h"
 
 namespace {
 
@@ -180,16 +181,14 @@ bool scene_frame(scene_store& st, param_store& s, uint8_t cmd, const uint8_t* p,
     }
 }
 
-void scene_store_connect(app_core& app)
+void scene_store_connect(scene_store& st, sync_engine& e)
 {
-    scene_store& st = app.scenes;
-    sync_engine& e = app.engine;
     e.hooks.scene_call_phase = [&st, &e] { scene_call_phase(st, e); };
     e.hooks.scene_save_phase = [&st, &e] { scene_save_phase(st, e); };
     e.hooks.scene_name_request_phase = [&st, &e] { scene_name_request_phase(st, e); };
     e.hooks.scene_name_write_phase = [&st, &e] { scene_name_write_phase(st, e); };
-    e.hooks.scene_frame = [&st, &app](uint8_t cmd, const uint8_t* p, size_t len) {
-        return scene_frame(st, app.store, cmd, p, len);
+    e.hooks.scene_frame = [&st, &e](uint8_t cmd, const uint8_t* p, size_t len) {
+        return scene_frame(st, e.store, cmd, p, len);
     };
     e.hooks.scene_busy = [&st] { return st.call.scene != 0 || st.save.scene != 0; };
     e.hooks.scene_names_full_read = [&st] { scene_request_names(st); };

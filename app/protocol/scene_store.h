@@ -1,7 +1,7 @@
 // The mixer's sixteen scenes as the surface knows them: their names, and the
 // call and save requests waiting for the mixer's confirmation. Everything
 // travels as link frames in the sync engine's send phases; one instance per
-// surface (a member of app_core), tests make their own.
+// surface, tests make their own.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,6 @@
 
 #include "app/protocol/sync_set.h"
 
-struct app_core;
 struct param_store;
 struct sync_engine;
 
@@ -69,4 +68,4 @@ void scene_name_write_phase(scene_store& st, sync_engine& e);
 bool scene_frame(scene_store& st, param_store& s, uint8_t cmd, const uint8_t* payload, size_t len);
 
 // Plugs the scene store into the engine's hooks.
-void scene_store_connect(app_core& app);
+void scene_store_connect(scene_store& st, sync_engine& e);

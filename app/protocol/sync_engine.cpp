@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_core.h"
-#include "app/text_util.h"
+#include "app/util/text_util.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ std::string text_of(const uint8_t* p, size_t n, size_t max)
 
 void send_raw(sync_engine& e, const uint8_t* data, size_t len)
 {
-    const app_options& o = e.app.options;
+    const link_options& o = e.options;
     const bool has_transport =
         o.transport == TRANSPORT_SERIAL || o.transport == TRANSPORT_UDP || o.transport == TRANSPORT_TCP;
     if (!has_transport || !e.transport)
@@ -36,7 +35,7 @@ void send_raw(sync_engine& e, const uint8_t* data, size_t len)
         // A sent frame is one whole frame: only device texts can hold secrets.
         link_redactor r;
         const bool text = len > 2 && (data[2] == CMD_TEXT || data[2] == CMD_COMMAND_TEXT);
-        link_dump(stdout, "S: ", data, len, e.app.clock.now_ms(), text ? &r : nullptr);
+        link_dump(stdout, "S: ", data, len, e.clock.now_ms(), text ? &r : nullptr);
     }
 }
 
@@ -45,7 +44,7 @@ void send_raw(sync_engine& e, const uint8_t* data, size_t len)
 
 void announce_pairs(sync_engine& e, const uint8_t* pairs, size_t count, bool from_device)
 {
-    param_store& s = e.app.store;
+    param_store& s = e.store;
     for (size_t k = 0; k < count; ++k) {
         const param_id id = be16(pairs + 4 * k);
         const uint16_t value = be16(pairs + 4 * k + 2);
@@ -77,14 +76,14 @@ void announce_pairs(sync_engine& e, const uint8_t* pairs, size_t count, bool fro
 void take_reports(sync_engine& e, const uint8_t* pairs, size_t count)
 {
     for (size_t k = 0; k < count; ++k)
-        param_take_report(e.app.store, be16(pairs + 4 * k), be16(pairs + 4 * k + 2));
+        param_take_report(e.store, be16(pairs + 4 * k), be16(pairs + 4 * k + 2));
 }
 
 void handle_identity(sync_engine& e, const uint8_t* p, size_t total)
 {
     if (total < 10)
         return;
-    app_options& o = e.app.options;
+    link_options& o = e.options;
     const uint16_t product = be16(p + 1);
     const uint8_t variant = p[3];
     if (product == o.identity.product_id && variant == o.identity.variant)
@@ -104,17 +103,18 @@ void handle_identity(sync_engine& e, const uint8_t* p, size_t total)
 
 void handle_report(sync_engine& e, const uint8_t* frame, size_t total, const uint8_t* p, size_t n)
 {
-    if (e.app.options.transport == TRANSPORT_SERIAL && total == sizeof SERIAL_PROBE) {
+    if (e.options.transport == TRANSPORT_SERIAL && total == sizeof SERIAL_PROBE) {
         if (std::memcmp(frame, SERIAL_PROBE, sizeof SERIAL_PROBE) == 0)
             send_raw(e, SERIAL_PROBE_ANSWER, sizeof SERIAL_PROBE_ANSWER);
         return;
     }
-    shell_value_report(e.app);
+    if (e.hooks.value_report)
+        e.hooks.value_report();
     take_reports(e, p, n / 4);
     announce_pairs(e, p, n / 4, false);
-    const bool busy = e.app.store.write_set.pending || (e.hooks.scene_busy && e.hooks.scene_busy());
-    if (!busy && e.app.wake)
-        e.app.wake();   // the next request follows the answer at once
+    const bool busy = e.store.write_set.pending || (e.hooks.scene_busy && e.hooks.scene_busy());
+    if (!busy && e.wake)
+        e.wake();   // the next request follows the answer at once
 }
 
 void announce_channel_names(sync_engine& e)
@@ -137,9 +137,9 @@ void handle_channel_name(sync_engine& e, const uint8_t* p, size_t n)
     e.chan_read.ack(static_cast<size_t>(m));
     e.chan_names[m] = text_of(p + 1, n - 1, NAME_MAX_BYTES);
     e.chan_changed[m] = true;
-    if (!timer_running(e.app.timers, e.announce_timer))
+    if (!timer_running(e.timers, e.announce_timer))
         e.announce_timer =
-            timer_start(e.app.timers, CHAN_NAME_ANNOUNCE_MS, [&e] { announce_channel_names(e); });
+            timer_start(e.timers, CHAN_NAME_ANNOUNCE_MS, [&e] { announce_channel_names(e); });
 }
 
 // Hotspot list: a count, then NUL-terminated names. The count is only an
@@ -213,8 +213,7 @@ void handle_transfer(sync_engine& e, uint8_t cmd, const uint8_t* p, size_t n)
 
 void read_finished_handling(sync_engine& e)
 {
-    app_core& app = e.app;
-    if (!app.store.read_finished) {
+    if (!e.store.read_finished) {
         e.read_finished_announced = false;
         return;
     }
@@ -227,15 +226,15 @@ void read_finished_handling(sync_engine& e)
     link_send_text(e, "DEVNAME=");
     link_send_text(e, "CMD=SCENEKEYLOCK\nSCENEKEYLOCK=\n");
     link_request_channel_names(e);
-    const uint16_t v = param_get(app.store, ID_LOCK_MODE);
-    app.lock_mode = v == 1 ? LOCK_MEDIA_ONLY : v == 2 ? LOCK_LOCKED : LOCK_FREE;
+    const uint16_t v = param_get(e.store, ID_LOCK_MODE);
+    const int mode = v == 1 ? LOCK_MEDIA_ONLY : v == 2 ? LOCK_LOCKED : LOCK_FREE;
     if (e.hooks.apply_lock_mode)
-        e.hooks.apply_lock_mode(app.lock_mode);
+        e.hooks.apply_lock_mode(mode);
 }
 
 void request_phase(sync_engine& e)
 {
-    param_sync_set& rs = e.app.store.read_set;
+    param_sync_set& rs = e.store.read_set;
     if (!rs.pending)
         return;
     uint16_t ids[LINK_BATCH];
@@ -261,7 +260,7 @@ void request_phase(sync_engine& e)
 
 void value_send_phase(sync_engine& e)
 {
-    param_store& s = e.app.store;
+    param_store& s = e.store;
     if (!s.write_set.pending)
         return;
     uint16_t ids[LINK_BATCH];
@@ -270,7 +269,7 @@ void value_send_phase(sync_engine& e)
     if (scan.out == 0)
         return;
     uint8_t payload[4 * LINK_BATCH];
-    const bool friendly = e.app.options.print_friendly_writes;
+    const bool friendly = e.options.print_friendly_writes;
     if (friendly)
         std::printf("##");
     for (int k = 0; k < scan.out; ++k) {
@@ -278,7 +277,7 @@ void value_send_phase(sync_engine& e)
         put_be16(payload + 4 * k, ids[k]);
         put_be16(payload + 4 * k + 2, v);
         if (friendly)
-            std::printf("  %s(%u) --> hex: %04X    dec: %u\n", id_name(e.app.names, ids[k]),
+            std::printf("  %s(%u) --> hex: %04X    dec: %u\n", e.names ? id_name(*e.names, ids[k]) : "ID_UNDEF",
                         static_cast<unsigned>(ids[k]), static_cast<unsigned>(v), static_cast<unsigned>(v));
     }
     link_send_frame(e, CMD_WRITE, payload, 4 * static_cast<size_t>(scan.out));
@@ -329,9 +328,10 @@ void send_phases(sync_engine& e)
 
 }  // namespace
 
-sync_engine::sync_engine(app_core& a) : app(a), rx_queue(ring_buf_create(LINK_RX_QUEUE, false))
+sync_engine::sync_engine(const tick_clock& c, timer_list& t, param_store& s, link_options& o)
+    : clock(c), timers(t), store(s), options(o), rx_queue(ring_buf_create(LINK_RX_QUEUE, false))
 {
-    param_store_hooks& sh = app.store.hooks;
+    param_store_hooks& sh = store.hooks;
     sh.read_restart = [this] { read_finished_announced = false; };
     sh.full_read_names = [this] {
         run(hooks.scene_names_full_read);
@@ -354,7 +354,7 @@ void link_dispatch(sync_engine& e, const uint8_t* frame, size_t total)
     const uint8_t cmd = frame[2];
     const uint8_t* p = frame + LINK_HEADER;
     const size_t n = total - LINK_HEADER - LINK_CRC;
-    param_store& s = e.app.store;
+    param_store& s = e.store;
     switch (cmd) {
     case CMD_IDENTITY:
         handle_identity(e, p, total);
@@ -377,7 +377,7 @@ void link_dispatch(sync_engine& e, const uint8_t* frame, size_t total)
         take_reports(e, p, n / 4);
         send_raw(e, frame, total);   // acknowledged byte for byte
         announce_pairs(e, p, n / 4, true);
-        if (e.app.options.take_over_panel && e.hooks.panel_mirror)
+        if (e.options.take_over_panel && e.hooks.panel_mirror)
             for (size_t k = 0; k < n / 4; ++k)
                 e.hooks.panel_mirror(be16(p + 4 * k), be16(p + 4 * k + 2));
         break;
@@ -435,14 +435,13 @@ void link_decode(sync_engine& e)
 
 void link_engine_pass(sync_engine& e)
 {
-    app_core& app = e.app;
-    const uint32_t now = app.clock.now_ms();
-    const int kind = app.options.transport;
+    const uint32_t now = e.clock.now_ms();
+    const int kind = e.options.transport;
     if (e.transport && (kind == TRANSPORT_SERIAL || kind == TRANSPORT_UDP || kind == TRANSPORT_TCP)) {
         ring_buf* q = e.rx_queue.get();
         const int moved = e.transport->poll(q);
         if (moved > 0) {
-            if (app.options.print_received) {
+            if (e.options.print_received) {
                 uint8_t chunk[LINK_RX_QUEUE];
                 const int32_t used = ring_buf_used(q);
                 const int32_t k = ring_buf_copy(q, chunk, moved, used - moved);
@@ -452,7 +451,7 @@ void link_engine_pass(sync_engine& e)
         }
     }
 
-    param_store& s = app.store;
+    param_store& s = e.store;
     if (e.prev_read_pending && !s.read_set.pending)
         read_finished_handling(e);
     if (e.prev_write_pending && !s.write_set.pending && e.hooks.writes_drained)

@@ -1,8 +1,9 @@
 // The sync engine: decodes received frames and dispatches them by command,
 // and keeps the parameter store, the channel names and the scene transfers in
 // step with the mixer by sending dirty values, requesting unknown ones and
-// retrying both. One instance per surface (a member of app_core); it runs on
-// the main thread only and talks to the transport through link_transport.
+// retrying both. One instance per surface; it runs on the main thread only,
+// talks to the transport through link_transport and reaches the rest of the
+// program only through what it is built with and its hooks.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -10,13 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core_timers.h"
+#include "app/protocol/id_names.h"
 #include "app/protocol/link_frame.h"
+#include "app/protocol/link_options.h"
 #include "app/protocol/link_transport.h"
 #include "app/protocol/param_store.h"
-#include "app/ui/widgets/ring_buf.h"
-
-struct app_core;
+#include "app/util/clock.h"
+#include "app/util/core_timers.h"
+#include "app/util/ring_buf.h"
 
 constexpr int CHAN_NAME_COUNT = 64;
 constexpr int CHAN_NAME_WRITE_ITEMS = 96;   // items 0-63 used
@@ -71,8 +73,10 @@ struct link_hooks {
     std::function<void(uint8_t cmd, const uint8_t* payload, size_t len)> panel_frame;
     std::function<void(param_id, uint16_t)> panel_mirror;
     std::function<void()> panel_refresh;
-    // Applies lock_mode (key light, lock overlay) after a full read set it.
+    // Applies the lock mode (key light, lock overlay) after a full read read it.
     std::function<void(int)> apply_lock_mode;
+    // A value report (command 6) was decoded: the link is alive.
+    std::function<void()> value_report;
 
     // Device texts: command 57 (information) and 58 (results); the text ends
     // at the CRC or at a zero byte.
@@ -98,11 +102,18 @@ struct link_hooks {
 };
 
 struct sync_engine {
-    explicit sync_engine(app_core& app);
+    sync_engine(const tick_clock& clock, timer_list& timers, param_store& store, link_options& options);
     sync_engine(const sync_engine&) = delete;
     sync_engine& operator=(const sync_engine&) = delete;
 
-    app_core& app;
+    const tick_clock& clock;
+    timer_list& timers;
+    param_store& store;
+    link_options& options;      // the identity check sets the transport kind to blocked
+    const id_names* names = nullptr;   // for the friendly write print
+    // Asks the main loop for an engine pass now (transport threads and value
+    // reports); safe to call from any thread.
+    std::function<void()> wake;
     link_transport* transport = nullptr;   // none: frames go nowhere
     link_hooks hooks;
 

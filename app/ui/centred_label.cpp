@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 
-#include "app/ui/centred_text.h"
+#include "app/util/centred_text.h"
 
 centred_label::centred_label(QWidget* parent) : QWidget(parent), color_(Qt::white) {}
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/core_timers.h"
+#include "app/util/core_timers.h"
 
 constexpr uint32_t PRESS_LONG_MS = 400;
 constexpr uint32_t PRESS_REPEAT_MS = 100;

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/dim_layer.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/ui_font.h"
 
@@ -14,7 +14,7 @@ namespace {
 constexpr int IDENTITY_FONT_PX = 24;
 constexpr int IDENTITY_PAD = 32;
 constexpr int IDENTITY_RADIUS = 8;
-const QColor PALETTE_GREY(0x9E, 0x9E, 0x9E);
+const QColor BOX_BORDER_GREY(0x9E, 0x9E, 0x9E);
 
 QPointer<dim_layer> g_lock;
 QPointer<dim_layer> g_identity;
@@ -46,7 +46,7 @@ void show_identity_blocked()
     box->setAttribute(Qt::WA_StyledBackground);
     box->setStyleSheet(QString("#identity_box { background: black; border: 1px solid %1;"
                                " border-radius: %2px; }")
-                           .arg(PALETTE_GREY.name())
+                           .arg(BOX_BORDER_GREY.name())
                            .arg(IDENTITY_RADIUS));
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(IDENTITY_PAD, IDENTITY_PAD, IDENTITY_PAD, IDENTITY_PAD);

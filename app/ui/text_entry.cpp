@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QPointer>
 
-#include "app/res/res_image.h"
+#include "app/ui/res_image.h"
 #include "app/res/res_paths.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/ui_font.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/ui/text_entry_rules.h"
+#include "app/util/text_entry_rules.h"
 
 class native_edit;
 

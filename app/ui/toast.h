@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "app/ui/color565.h"
+#include "app/util/color565.h"
 
 constexpr int TOAST_CHECK_MS = 100;
 

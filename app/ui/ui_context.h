@@ -7,8 +7,8 @@
 #include <QColor>
 #include <QWidget>
 
-#include "app/clock.h"
-#include "app/ui/color565.h"
+#include "app/util/clock.h"
+#include "app/util/color565.h"
 
 void ui_init(QWidget* screen, QWidget* top, const tick_clock& clock);
 

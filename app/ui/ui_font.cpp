@@ -1,6 +1,6 @@
 #include "app/ui/ui_font.h"
 
-#include "app/res/font_cache.h"
+#include "app/ui/font_cache.h"
 
 QFont ui_font(int px)
 {

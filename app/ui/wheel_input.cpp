@@ -4,7 +4,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "app/ui/page_manager.h"
 
 namespace {

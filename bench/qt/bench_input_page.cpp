@@ -28,7 +28,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "app/catalogue/param_layout.h"
 #include "app/protocol/link_transport.h"
 #include "app/startup.h"

@@ -3,8 +3,8 @@
 #include <QKeyEvent>
 #include <QStyle>
 
-#include "app/text_util.h"
-#include "app/ui/text_entry_rules.h"
+#include "app/util/text_util.h"
+#include "app/util/text_entry_rules.h"
 
 uint32_t key_event_char(const QKeyEvent* e)
 {

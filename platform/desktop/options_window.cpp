@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <charconv>
 
-#include "app/text_util.h"
+#include "app/util/text_util.h"
 
 void (*options_window_shown_hook)(options_window&) = nullptr;
 

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <string>
 
-#include "app/app_options.h"
+#include "app/core/app_options.h"
 
 class QCheckBox;
 class QComboBox;

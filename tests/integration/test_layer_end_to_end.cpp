@@ -15,7 +15,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "app/catalogue/param_layout.h"
 #include "app/catalogue/param_step.h"
 #include "app/startup.h"

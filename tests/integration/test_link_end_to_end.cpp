@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "tests/support/surface_core.h"
 #include "tests/support/test_mixer.h"
 

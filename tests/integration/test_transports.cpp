@@ -10,7 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/ui/widgets/ring_buf.h"
+#include "app/util/ring_buf.h"
 #include "platform/link_port.h"
 #include "tests/support/link_peer.h"
 
@@ -258,7 +258,7 @@ TEST(SerialTransport, UsesTheCustomRate)
 
 TEST(LinkPort, FollowsTheKindInTheOptions)
 {
-    app_options o;
+    link_options o;
     manual_clock clock;
     o.transport = TRANSPORT_NONE;
     link_port port(o, clock, nullptr);

@@ -8,7 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "app/ui/widgets/ring_buf.h"
+#include "app/util/ring_buf.h"
 
 bytes make_frame(uint8_t cmd, const bytes& payload)
 {

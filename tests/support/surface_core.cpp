@@ -5,7 +5,7 @@
 surface_core::surface_core(int kind, link_port_config config, const char* serial_port)
     : port(app.options, clock, [this] { arrived.release(); }, config)
 {
-    app.wake = [this] { arrived.release(); };
+    app.engine.wake = [this] { arrived.release(); };
     app_store_setup(app);   // defaults and scene names, as at start-up
     app.options.transport = kind;
     app.options.udp_peer = 0x7F000001;

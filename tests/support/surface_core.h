@@ -3,7 +3,7 @@
 #pragma once
 #include <chrono>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "platform/link_port.h"
 #include "platform/semaphore.h"
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "app/clock.h"
+#include "app/util/clock.h"
 #include "app/ui/ui_context.h"
 
 struct ScreenFixture : ::testing::Test {

@@ -3,8 +3,8 @@
 #include <QTest>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/core_timers.h"
+#include "app/util/clock.h"
+#include "app/util/core_timers.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/eq_graph.h"
 

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <memory>
 
-#include "app/res/res_image.h"
+#include "app/ui/res_image.h"
 #include "app/res/res_volume.h"
 #include "app/ui/widgets/fader.h"
 #include "app/ui/ui_context.h"

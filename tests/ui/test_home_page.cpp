@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "app/catalogue/param_layout.h"
 #include "app/res/res_volume.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/radio_group.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 #include "page_stand_in.h"
 

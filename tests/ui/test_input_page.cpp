@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "app/catalogue/chan_names.h"
 #include "app/catalogue/links.h"
 #include "app/catalogue/param_layout.h"
@@ -23,10 +23,10 @@
 #include "app/ui/pages/sub_page.h"
 #include "app/ui/radio_group.h"
 #include "app/ui/text_entry.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/buttons.h"
-#include "app/ui/widgets/chan_colour.h"
+#include "app/curves/chan_colour.h"
 #include "app/ui/widgets/channel_strip.h"
 #include "app/ui/widgets/eq_graph.h"
 #include "app/ui/widgets/image_btn.h"

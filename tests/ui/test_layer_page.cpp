@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "app/catalogue/chan_names.h"
 #include "app/catalogue/param_layout.h"
 #include "app/catalogue/value_codec.h"
@@ -17,7 +17,7 @@
 #include "app/ui/ui_context.h"
 #include "page_stand_in.h"
 #include "app/ui/view_switcher.h"
-#include "app/ui/widgets/chan_colour.h"
+#include "app/curves/chan_colour.h"
 #include "app/ui/widgets/channel_strip.h"
 #include "app/ui/widgets/fader.h"
 #include "app/catalogue/links.h"

@@ -7,7 +7,7 @@
 
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/level_meter.h"
-#include "app/ui/widgets/meter_zones.h"
+#include "app/curves/meter_zones.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
+#include "app/util/clock.h"
 #include "app/ui/page_manager.h"
 #include "app/ui/ui_context.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/res/font_cache.h"
-#include "app/res/res_image.h"
+#include "app/ui/font_cache.h"
+#include "app/ui/res_image.h"
 #include "app/res/res_paths.h"
 #include "app/res/res_volume.h"
 

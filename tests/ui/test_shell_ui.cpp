@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QWheelEvent>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "app/ui/page_manager.h"
 #include "app/ui/shell_overlays.h"
 #include "app/ui/toast.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 #include "app/ui/wheel_input.h"
 #include "screen_fixture.h"
 

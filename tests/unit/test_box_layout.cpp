@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/ui/widgets/box_layout.h"
-#include "app/ui/widgets/color565.h"
+#include "app/curves/box_layout.h"
+#include "app/util/color565.h"
 
 namespace {
 

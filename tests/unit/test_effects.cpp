@@ -5,7 +5,7 @@
 #include "app/catalogue/effects.h"
 #include "app/catalogue/param_layout.h"
 #include "app/catalogue/param_step.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 
 namespace {
 

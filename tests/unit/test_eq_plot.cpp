@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/core_timers.h"
+#include "app/util/clock.h"
+#include "app/util/core_timers.h"
 #include "app/curves/eq_plot.h"
 #include "app/curves/eq_raster.h"
 

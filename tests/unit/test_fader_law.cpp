@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/ui/widgets/fader_law.h"
+#include "app/curves/fader_law.h"
 
 namespace {
 

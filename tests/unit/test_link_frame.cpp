@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/protocol/link_frame.h"
-#include "app/ui/widgets/ring_buf.h"
+#include "app/util/ring_buf.h"
 #include "tests/support/link_peer.h"
 
 namespace {

@@ -10,7 +10,7 @@ namespace {
 
 TEST(LinkSettings, DefaultsWithoutAFile)
 {
-    app_options o;
+    link_options o;
     link_settings_load(o, "/nonexistent/nativecfg.ini");
     EXPECT_EQ(o.transport, TRANSPORT_UDP);
     EXPECT_EQ(o.serial_port, "COM8");
@@ -26,7 +26,7 @@ TEST(LinkSettings, ReadsTheFourKeysFromSectionApp)
     ::close(fd);
     std::ofstream(path) << "[app]\nLINK=serial\nCOMPORT=/dev/serial/by-id/usb-KT40-if00-port0\n"
                            "BAUD=115200\nMIXER=192.168.1.20\n";
-    app_options o;
+    link_options o;
     link_settings_load(o, path);
     std::remove(path);
     EXPECT_EQ(o.transport, TRANSPORT_SERIAL);
@@ -50,7 +50,7 @@ TEST(LinkSettings, ValuesThatDoNotParseAreReportedAndTheDefaultKept)
         {{"", "", "", "10.0.0.1 "}, "MIXER"},
     };
     for (const row& r : rows) {
-        app_options o;
+        link_options o;
         char* buf = nullptr;
         size_t len = 0;
         FILE* f = open_memstream(&buf, &len);
@@ -59,7 +59,7 @@ TEST(LinkSettings, ValuesThatDoNotParseAreReportedAndTheDefaultKept)
         const std::string out(buf, len);
         std::free(buf);
         EXPECT_NE(out.find(r.key), std::string::npos) << out;
-        const app_options d;
+        const link_options d;
         EXPECT_EQ(o.transport, d.transport);
         EXPECT_EQ(o.serial_port, d.serial_port);
         EXPECT_EQ(o.serial_baud, d.serial_baud);
@@ -72,7 +72,7 @@ TEST(LinkSettings, KindsByName)
     const std::pair<const char*, int> rows[] = {
         {"serial", TRANSPORT_SERIAL}, {"udp", TRANSPORT_UDP}, {"tcp", TRANSPORT_TCP}, {"none", TRANSPORT_NONE}};
     for (auto [name, kind] : rows) {
-        app_options o;
+        link_options o;
         o.transport = 0;
         EXPECT_EQ(link_settings_apply(o, {name, "", "", ""}, stdout), 0);
         EXPECT_EQ(o.transport, kind) << name;

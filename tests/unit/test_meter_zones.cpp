@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/ui/widgets/meter_zones.h"
+#include "app/curves/meter_zones.h"
 
 namespace {
 

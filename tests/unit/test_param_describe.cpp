@@ -2,7 +2,7 @@
 
 #include "app/catalogue/param_describe.h"
 #include "app/catalogue/param_layout.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 
 namespace {
 

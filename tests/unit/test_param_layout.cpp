@@ -2,7 +2,7 @@
 
 #include "app/catalogue/chan_names.h"
 #include "app/catalogue/param_layout.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 
 namespace {
 

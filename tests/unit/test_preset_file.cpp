@@ -10,7 +10,7 @@
 
 #include "app/protocol/crc16.h"
 #include "app/protocol/defaults.h"
-#include "app/protocol/scene_file.h"
+#include "platform/preset_file.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/ui/widgets/ring_buf.h"
+#include "app/util/ring_buf.h"
 #include "platform/staging_ring.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_core.h"
-#include "app/ui/translate.h"
+#include "app/core/app_core.h"
+#include "app/util/translate.h"
 #include "tests/support/link_peer.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_options.h"
-#include "app/cmdline.h"
-#include "app/id_names.h"
-#include "app/version_text.h"
+#include "app/core/app_options.h"
+#include "app/core/cmdline.h"
+#include "app/protocol/id_names.h"
+#include "app/core/version_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/ui/widgets/routing_entries.h"
-#include "app/ui/widgets/strip_maths.h"
+#include "app/curves/routing_entries.h"
+#include "app/curves/strip_maths.h"
 
 namespace {
 

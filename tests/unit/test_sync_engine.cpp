@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "tests/support/link_peer.h"
 
 namespace {
@@ -31,7 +31,7 @@ struct EngineTest : ::testing::Test {
         param_store_init(app.store, nullptr);
         app.options.transport = TRANSPORT_TCP;
         e.transport = &link;
-        app.wake = [this] { ++wakes; };
+        app.engine.wake = [this] { ++wakes; };
         app.store.hooks.notify = [this](param_id id, uint16_t v, bool dev) {
             notices.push_back({id, v, dev, link.sent.size()});
         };
@@ -269,15 +269,12 @@ TEST_F(EngineTest, ChannelNamePhasesSendOneFramePerPhase)
 
 TEST_F(EngineTest, ReadFinishedSetsTheLockModeFromItsParameter)
 {
-    int applied = -1;
-    e.hooks.apply_lock_mode = [&](int m) { applied = m; };
     param_request(app.store, 2355);
     pass();
     receive(make_frame(CMD_REPORT, pairs_payload({{2355, 2}, {2833, 0}})));
     pass();
     pass();
     EXPECT_EQ(app.lock_mode, LOCK_LOCKED);
-    EXPECT_EQ(applied, LOCK_LOCKED);
 }
 
 TEST_F(EngineTest, SceneChangeByTheMixerStartsAResync)

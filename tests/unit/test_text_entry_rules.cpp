@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/ui/centred_text.h"
-#include "app/ui/text_entry_rules.h"
+#include "app/util/centred_text.h"
+#include "app/util/text_entry_rules.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 
 namespace {
 

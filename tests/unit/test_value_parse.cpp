@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/ui/widgets/value_parse.h"
+#include "app/util/value_parse.h"
 
 namespace {
 

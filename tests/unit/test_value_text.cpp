@@ -4,7 +4,7 @@
 
 #include "app/catalogue/param_layout.h"
 #include "app/catalogue/value_text.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include "app/catalogue/param_layout.h"
 #include "app/catalogue/param_step.h"
 #include "app/protocol/layers.h"
-#include "app/res/font_cache.h"
-#include "app/res/res_image.h"
+#include "app/ui/font_cache.h"
+#include "app/ui/res_image.h"
 #include "app/ui/pages/home_layers.h"
 #include "app/ui/radio_group.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/buttons.h"
-#include "app/ui/widgets/color565.h"
+#include "app/util/color565.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "app/catalogue/chan_names.h"
 #include "app/catalogue/links.h"
 #include "app/catalogue/param_layout.h"
@@ -23,17 +23,17 @@
 #include "app/ui/press_timer.h"
 #include "app/ui/radio_group.h"
 #include "app/ui/text_entry.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/buttons.h"
-#include "app/ui/widgets/chan_colour.h"
+#include "app/curves/chan_colour.h"
 #include "app/ui/widgets/channel_strip.h"
 #include "app/ui/widgets/eq_graph.h"
 #include "app/ui/widgets/image_btn.h"
 #include "app/ui/widgets/level_meter.h"
 #include "app/ui/widgets/pan_slider.h"
 #include "app/ui/widgets/step_pad.h"
-#include "app/ui/widgets/strip_maths.h"
+#include "app/curves/strip_maths.h"
 #include "app/ui/widgets/value_box.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #pragma once
 #include <array>
 
-#include "app/core_timers.h"
+#include "app/util/core_timers.h"
 #include "app/ui/page_manager.h"
 #include "app/ui/pages/return_target.h"
 

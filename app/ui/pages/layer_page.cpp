@@ -10,26 +10,26 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_core.h"
+#include "app/core/app_core.h"
 #include "app/catalogue/chan_names.h"
 #include "app/catalogue/param_layout.h"
 #include "app/catalogue/param_step.h"
 #include "app/catalogue/value_codec.h"
 #include "app/catalogue/value_text.h"
-#include "app/res/res_image.h"
+#include "app/ui/res_image.h"
 #include "app/res/res_paths.h"
 #include "app/ui/radio_group.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/view_switcher.h"
-#include "app/ui/widgets/chan_colour.h"
+#include "app/curves/chan_colour.h"
 #include "app/ui/widgets/channel_strip.h"
 #include "app/ui/widgets/fader.h"
 #include "app/catalogue/links.h"
 #include "app/protocol/layers.h"
 #include "app/ui/widgets/level_meter.h"
 #include "app/ui/widgets/pan_slider.h"
-#include "app/ui/widgets/routing_entries.h"
-#include "app/ui/widgets/strip_maths.h"
+#include "app/curves/routing_entries.h"
+#include "app/curves/strip_maths.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <array>
 #include <vector>
 
-#include "app/core_timers.h"
+#include "app/util/core_timers.h"
 #include "app/ui/page_manager.h"
 
 struct app_core;

@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/res/font_cache.h"
+#include "app/ui/font_cache.h"
 #include "app/ui/ui_context.h"
 
 namespace {

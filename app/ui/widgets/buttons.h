@@ -5,7 +5,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 
-#include "app/ui/widgets/color565.h"
+#include "app/util/color565.h"
 
 class text_btn : public QAbstractButton {
     Q_OBJECT

@@ -9,8 +9,8 @@
 
 #include "app/catalogue/value_codec.h"
 #include "app/catalogue/value_text.h"
-#include "app/res/res_image.h"
-#include "app/ui/translate.h"
+#include "app/ui/res_image.h"
+#include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/fader.h"
 #include "app/ui/widgets/level_meter.h"

@@ -10,9 +10,9 @@
 #include <QWidget>
 #include <span>
 
-#include "app/core_timers.h"
+#include "app/util/core_timers.h"
 #include "app/curves/eq_plot.h"
-#include "app/ui/widgets/color565.h"
+#include "app/util/color565.h"
 
 class eq_graph;
 // code 1: a handle was pressed (the curve is now selected); code 2: a drag

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "app/res/res_image.h"
+#include "app/ui/res_image.h"
 #include "app/ui/ui_context.h"
 
 fader::fader(QWidget* parent) : QWidget(parent)

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/ui/widgets/color565.h"
-#include "app/ui/widgets/fader_law.h"
+#include "app/util/color565.h"
+#include "app/curves/fader_law.h"
 
 class fader : public QWidget {
     Q_OBJECT

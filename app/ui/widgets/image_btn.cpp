@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "app/res/res_image.h"
+#include "app/ui/res_image.h"
 #include "app/ui/ui_context.h"
 
 image_btn::image_btn(const char* image, color565 pressed_tint, QWidget* parent)

@@ -4,7 +4,7 @@
 #include <QAbstractButton>
 #include <QImage>
 
-#include "app/ui/widgets/color565.h"
+#include "app/util/color565.h"
 
 class image_btn : public QAbstractButton {
     Q_OBJECT

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/ui/widgets/meter_zones.h"
+#include "app/curves/meter_zones.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "app/ui/widgets/color565.h"
+#include "app/util/color565.h"
 
 class level_meter : public QWidget {
     Q_OBJECT

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/ui/widgets/color565.h"
-#include "app/ui/widgets/strip_maths.h"
+#include "app/util/color565.h"
+#include "app/curves/strip_maths.h"
 
 class pan_slider : public QAbstractButton {
     Q_OBJECT

@@ -5,7 +5,7 @@
 
 #include "app/catalogue/chan_names.h"
 #include "app/catalogue/param_layout.h"
-#include "app/ui/translate.h"
+#include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/ui_font.h"
 

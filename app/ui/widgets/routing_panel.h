@@ -8,8 +8,8 @@
 #include <array>
 #include <vector>
 
-#include "app/ui/widgets/color565.h"
-#include "app/ui/widgets/routing_entries.h"
+#include "app/util/color565.h"
+#include "app/curves/routing_entries.h"
 
 class routing_panel : public QWidget {
     Q_OBJECT

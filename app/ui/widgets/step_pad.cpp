@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
-#include "app/res/res_image.h"
+#include "app/ui/res_image.h"
 #include "app/ui/press_timer.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/buttons.h"

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/core_timers.h"
+#include "app/util/core_timers.h"
 #include "app/curves/step_drag.h"
 
 class text_btn;

@@ -4,10 +4,10 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "app/text_util.h"
+#include "app/util/text_util.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/widget_tag.h"
-#include "app/res/res_image.h"
+#include "app/ui/res_image.h"
 
 namespace {
 

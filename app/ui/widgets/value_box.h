@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "app/ui/widgets/box_layout.h"
-#include "app/ui/widgets/color565.h"
+#include "app/curves/box_layout.h"
+#include "app/util/color565.h"
 
 constexpr int VALUE_BOX_TEXT_MAX = 23;   // bytes of a title or value text
 constexpr int OPTION_BOX_TEXT_MAX = 15;  // bytes of a title or option text

@@ -4,7 +4,7 @@
 #pragma once
 #include <QObject>
 
-#include "app/ui/widgets/value_parse.h"
+#include "app/util/value_parse.h"
 
 void widget_tag_set(QObject* obj, int tag);
 // The tag set on obj, or 0 (also for a null object).

@@ -1,0 +1,39 @@
+#include "app/core/app_core.h"
+
+#include "app/catalogue/links.h"
+#include "app/catalogue/param_layout.h"
+#include "app/protocol/defaults.h"
+#include "app/protocol/layers.h"
+
+app_core::app_core(const tick_clock& c) : clock(c)
+{
+    timers_init(timers, clock);
+    // Meter ids stay out of bulk requests while the spectrum is disabled, the
+    // screen is locked or a scene call waits for its answer.
+    store.hooks.meters_excluded = [this] {
+        return options.spectrum_disabled || screen_locked || scene_call_pending(scenes) != 0;
+    };
+    links_connect(store);
+    scene_store_connect(scenes, engine);
+    engine.names = &names;
+    engine.hooks.value_report = [this] { shell_value_report(*this); };
+    engine.hooks.apply_lock_mode = [this](int mode) { lock_mode = mode; };
+    hooks.transport_open = [this] {
+        if (engine.transport)
+            engine.transport->open();
+    };
+    hooks.transport_close = [this] {
+        if (engine.transport)
+            engine.transport->close();
+    };
+    hooks.send_identity_query = [this] { link_send_identity_query(engine); };
+    hooks.send_text = [this](const char* text) { link_send_text(engine, text); };
+}
+
+void app_store_setup(app_core& app)
+{
+    layers();
+    param_desc_init();
+    param_store_init(app.store, param_defaults());
+    scene_names_default(app.scenes);
+}

@@ -1,0 +1,21 @@
+// The two command-line passes. Arguments not beginning with "-" are ignored;
+// an option that takes a value consumes the next argument.
+#pragma once
+#include <cstdio>
+
+#include "app/core/app_options.h"
+
+struct cmdline_first {
+    bool mkdef = false;   // "-mkdef": check the default scene file, exit 0
+    bool wdc = false;     // "-wdc": wait for the local data center
+};
+
+constexpr int CMDLINE_CONTINUE = -1;
+
+// First pass: only "-mkdef" and "-wdc" act; everything else waits for the second pass.
+cmdline_first cmdline_first_pass(int argc, char** argv);
+
+// Second pass: "-ps", "-pr", "-log6951". Prints "parsing cmdline..." and
+// "parse cmdline finished!". Returns CMDLINE_CONTINUE, or the exit code when
+// the program must end (unknown option, missing value).
+int cmdline_second_pass(int argc, char** argv, app_options& opts, FILE* out);
