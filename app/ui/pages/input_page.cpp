@@ -7,13 +7,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/core/app_core.h"
 #include "app/catalogue/chan_names.h"
 #include "app/catalogue/links.h"
 #include "app/catalogue/param_layout.h"
 #include "app/catalogue/param_step.h"
 #include "app/catalogue/value_codec.h"
 #include "app/catalogue/value_text.h"
+#include "app/core/app_core.h"
+#include "app/curves/chan_colour.h"
+#include "app/curves/strip_maths.h"
 #include "app/protocol/defaults.h"
 #include "app/protocol/layers.h"
 #include "app/res/res_paths.h"
@@ -21,20 +23,16 @@
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/sub_page.h"
 #include "app/ui/press_timer.h"
-#include "app/ui/radio_group.h"
 #include "app/ui/text_entry.h"
-#include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/buttons.h"
-#include "app/curves/chan_colour.h"
 #include "app/ui/widgets/channel_strip.h"
 #include "app/ui/widgets/eq_graph.h"
 #include "app/ui/widgets/image_btn.h"
-#include "app/ui/widgets/level_meter.h"
 #include "app/ui/widgets/pan_slider.h"
 #include "app/ui/widgets/step_pad.h"
-#include "app/curves/strip_maths.h"
 #include "app/ui/widgets/value_box.h"
+#include "app/util/translate.h"
 
 namespace {
 
@@ -73,6 +71,23 @@ constexpr int TWO_WORD_METER_CHANNEL = 12;
 constexpr int TWO_WORD_METER_EXTRA = 14;
 
 QPointer<page_object> g_input_page;
+
+// Calls fn whenever the watched widget is resized.
+class resize_watch : public QObject {
+public:
+    resize_watch(QWidget* w, std::function<void()> fn) : QObject(w), fn_(std::move(fn)) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize)
+            fn_();
+        return false;
+    }
+
+private:
+    std::function<void()> fn_;
+};
 
 param_values values_of(const app_core& core) { return param_values(core.store.values); }
 
@@ -358,13 +373,10 @@ void act_badge(input_record& r)
 {
     const int slot = chan_slot_of(CHAN_INPUT, r.channel);
     strip_label* badge = r.strip->badge;
-    input_record* rp = &r;
     edit_text(
-        [rp, slot](QWidget*, uint16_t, uint16_t, void*, const std::string& text) {
-            input_record& rr = *rp;
-            strip_set_badge(rr.strip,
-                            text.empty() ? chan_default_name(CHAN_INPUT, rr.channel).c_str() : text.c_str());
-            link_set_channel_name_announce(rr.core->engine, slot, text);
+        [&r, slot](QWidget*, uint16_t, uint16_t, void*, const std::string& text) {
+            strip_set_badge(r.strip, text.empty() ? chan_default_name(CHAN_INPUT, r.channel).c_str() : text.c_str());
+            link_set_channel_name_announce(r.core->engine, slot, text);
         },
         ui_screen_area(badge), badge, static_cast<uint16_t>(slot), EDIT_ALLOW_EMPTY | EDIT_COMMIT_ON_CLICK_OUTSIDE,
         nullptr, badge->text().toStdString());
@@ -592,19 +604,7 @@ void input_create(page_object* page, page_id)
         r.strip->setFixedWidth(std::min(STRIP_MAX_W, r.page->width() * STRIP_PERCENT / 100));
     };
     size_strip();
-    struct resize_watch : QObject {
-        std::function<void()> fn;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::Resize)
-                fn();
-            return false;
-        }
-    };
-    auto* watch = new resize_watch;
-    watch->setParent(page);
-    watch->fn = size_strip;
-    page->installEventFilter(watch);
+    new resize_watch(page, size_strip);
 
     r.edit = new channel_edit(page, r.core->store, r.pad);
     std::vector<QAbstractButton*> members(r.tabs.begin(), r.tabs.end());
