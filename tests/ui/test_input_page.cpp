@@ -336,6 +336,15 @@ TEST_F(InputPage, DragHandleStepsPerDragStepAndKeepsTheRest)
     EXPECT_EQ(get(4), 26);
     QTest::mouseRelease(h, Qt::LeftButton, {}, start - QPoint(0, 30));
     EXPECT_FALSE(h->lit());
+
+    // A drag cut short by leaving the page is forgotten.
+    QTest::mousePress(h, Qt::LeftButton, {}, start);
+    page_select_layer(0);
+    open(0);
+    EXPECT_FALSE(h->lit());
+    click(r->gain);
+    QTest::mouseMove(h, start - QPoint(0, 50));
+    EXPECT_EQ(get(4), 26);
 }
 
 TEST_F(InputPage, LinkCopiesEverythingButThePanAndUnlinkRecentres)

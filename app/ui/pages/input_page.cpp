@@ -700,6 +700,7 @@ void input_enter(page_object* page)
     if (!r || !r->core)
         return;
     r->ret = page_return_target();
+    r->pad->handle->cancel();
     r->edit->deselect();
 }
 

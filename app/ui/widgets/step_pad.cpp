@@ -83,6 +83,12 @@ void drag_handle::mouseReleaseEvent(QMouseEvent* e)
     update();
 }
 
+void drag_handle::cancel()
+{
+    step_drag_release(drag_);
+    update();
+}
+
 step_pad::step_pad(QWidget* parent, timer_list& timers) : QWidget(parent)
 {
     setFixedWidth(PAD_W);

@@ -26,6 +26,8 @@ public:
     int drag_step = 5;
     std::function<void(int steps)> on_steps;   // signed, positive: up
     bool lit() const { return drag_.dragging; }
+    // Forgets a drag (the page was left while it went on).
+    void cancel();
 
     QSize sizeHint() const override;
 
