@@ -44,7 +44,7 @@ std::string mixer_usage()
            "  --seed N         seed of the fault injection (default random)\n"
            "  --quiet          log only what is not handled\n"
            "  --help           this text\n"
-           "ctl commands: get ID | set ID VALUE | values | scenes | names | stats | describe ID | parse ID TEXT\n";
+           "ctl commands: get ID | set ID VALUE | values | scenes | names | stats | describe ID | parse ID TEXT | devname [NAME]\n";
 }
 
 std::string mixer_default_state_file()
