@@ -155,6 +155,16 @@ TEST_F(InputPage, EnterOnTheLayerPageOpensTheChannelAndBackReturns)
     click(r->back);
     EXPECT_TRUE(page_shown_is(PAGE_BRIEF));
     EXPECT_EQ(log, std::vector<std::string>{"select 3 0,0"});
+
+    // A target some opener left behind does not outlive "进入": back still
+    // returns to the layer page.
+    page_return_target() = {RETURN_BRIEF, 0};
+    page_select_layer(0);
+    click(s->btn_enter);
+    ASSERT_TRUE(page_shown_is(PAGE_INPUT));
+    click(r->back);
+    EXPECT_TRUE(page_shown_is(PAGE_LAYER));
+    page_return_target() = {};
 }
 
 TEST_F(InputPage, SelectShowsTheChannelsValues)
