@@ -1,8 +1,8 @@
 // Starts the surface, puts the shared helpers on screen and saves pictures of
 // the window for the README: kt40_screenshot <output folder>.
 // With --layers it shoots the two fader layers instead, with --settings the
-// system pages, once the first full read from the mixer named in
-// nativecfg.ini has finished.
+// system pages, with --scenes the scenes page, once the first full read from
+// the mixer named in nativecfg.ini has finished.
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include "app/ui/pages/lang_page.h"
 #include "app/ui/pages/layer_page.h"
 #include "app/ui/pages/mute_group_page.h"
+#include "app/ui/pages/scene_page.h"
 #include "app/ui/pages/setting_page.h"
 #include "app/ui/widgets/buttons.h"
 #include "app/ui/widgets/fader.h"
@@ -203,6 +204,27 @@ void shoot_settings(main_window& w)
     });
 }
 
+// The scenes page with a few named scenes and the current one, then the
+// confirmation of a call.
+void shoot_scenes(main_window& w)
+{
+    app_core* app = ui_core();
+    const char* names[] = {"Sunday service", "Rehearsal", "Choir", "Band only", "Speech"};
+    for (int n = 1; n <= 5; ++n)
+        scene_set_name(app->scenes, n, names[n - 1]);
+    home_page_record()->system_btn->click();
+    setting_select_entry(0);
+    QTimer::singleShot(1000, &w, [&w] {
+        save(w, "screenshot_scenes.png");
+        scene_page_record()->cells[2]->click();
+        scene_page_record()->call_key->click();
+        QTimer::singleShot(300, &w, [&w] {
+            save(w, "screenshot_scene_confirm.png");
+            w.close();
+        });
+    });
+}
+
 void wait_for_read(main_window& w, int tries, void (*next)(main_window&))
 {
     const app_core* app = ui_core();
@@ -228,6 +250,8 @@ int main(int argc, char** argv)
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, [](main_window& m) { shoot_layer(m, 0); }); };
     else if (mode == "--settings")
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_settings); };
+    else if (mode == "--scenes")
+        kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_scenes); };
     else
         kt40_started_hook = [](main_window& w) { QTimer::singleShot(500, &w, [&w] { shoot(w); }); };
     char arg0[] = "kt40";
