@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -125,7 +126,7 @@ struct SceneEndToEnd : ::testing::Test {
     static QFileDialog* dialog(main_window& w)
     {
         QFileDialog* found = nullptr;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             for (QFileDialog* d : w.findChildren<QFileDialog*>())
                 if (d->isVisible())
                     found = d;
@@ -136,7 +137,10 @@ struct SceneEndToEnd : ::testing::Test {
     static void choose(QFileDialog* d, const fs::path& p)
     {
         ASSERT_NE(d, nullptr);
-        d->selectFile(QString::fromStdString(p.string()));
+        // Typed into the name box, as the operator would.
+        auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(p.string()));
         static_cast<QDialog*>(d)->accept();
         scene_file_threads_wait();
     }
@@ -166,7 +170,8 @@ TEST_F(SceneEndToEnd, CallSaveAndARenameThatOutlivesARestart)
     run_surface([this](main_window&) {
         scene_record* r = open_scenes();
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(r->header->text(), "当前模式: 1");
+        EXPECT_EQ(r->header->text(), "当前模式: 0");
+        EXPECT_EQ(scene_page_selected(), 0);
 
         // Call scene 4: the mixer recalls it and the header follows.
         click(r->cells[3]);

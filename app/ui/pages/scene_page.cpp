@@ -34,8 +34,6 @@ QPointer<message_box> g_confirm;
 // The five keys: their texts and what they do with the chosen scene.
 enum scene_key_kind { KEY_RENAME, KEY_CALL, KEY_SAVE, KEY_IMPORT, KEY_EXPORT };
 
-QString tr_text(const char* source) { return QString::fromUtf8(lang_lookup(source)); }
-
 void show_header(scene_record& r, uint16_t current)
 {
     r.header->setText(QString::fromStdString(tr_format("当前模式: %d", current)));
