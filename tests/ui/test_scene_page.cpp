@@ -136,6 +136,7 @@ TEST_F(ScenePage, ShowsTheNamesAndTheCurrentSceneAndFollowsTheMixer)
     open_scenes();
     EXPECT_EQ(page().header->text(), "当前模式: 3");
     EXPECT_TRUE(cell(3)->isChecked());
+    EXPECT_TRUE(cell(3)->current());
     EXPECT_EQ(scene_page_selected(), 3);
     EXPECT_EQ(cell(2)->name(), "Matinee");
     EXPECT_EQ(cell(16)->name(), "模式16");
@@ -146,6 +147,11 @@ TEST_F(ScenePage, ShowsTheNamesAndTheCurrentSceneAndFollowsTheMixer)
     // Rows of six: scene 7 starts the second row under scene 1.
     EXPECT_EQ(cell(7)->x(), cell(1)->x());
     EXPECT_GT(cell(7)->y(), cell(1)->y());
+    // The page stays under the frame's title, also after a resize.
+    screen.resize(1280, 801);
+    QCoreApplication::processEvents();
+    const QLabel* title = setting_page_record()->title;
+    EXPECT_GE(page().page->mapTo(&screen, QPoint()).y(), title->mapTo(&screen, QPoint(0, title->height())).y());
 
     // Showing asks the mixer for the current scene.
     run_ms(20);
@@ -163,6 +169,8 @@ TEST_F(ScenePage, ShowsTheNamesAndTheCurrentSceneAndFollowsTheMixer)
     EXPECT_EQ(page().header->text(), "当前模式: 9");
     EXPECT_TRUE(cell(9)->isChecked());
     EXPECT_FALSE(cell(3)->isChecked());
+    EXPECT_TRUE(cell(9)->current());
+    EXPECT_FALSE(cell(3)->current());
     EXPECT_EQ(cell(12)->name(), "Encore");
 }
 

@@ -27,6 +27,8 @@ constexpr int NAME_PX = 18;
 constexpr color565 CELL_BG = 0x4A69;
 constexpr color565 CELL_CHECKED = 0x34DF;
 constexpr color565 CELL_PRESSED = 0x5AEB;
+constexpr color565 CELL_CURRENT = 0x07E0;
+constexpr int CURRENT_FRAME = 3;
 
 QPointer<page_object> g_scene;
 QPointer<message_box> g_confirm;
@@ -41,6 +43,8 @@ void show_header(scene_record& r, uint16_t current)
 
 void select_current(scene_record& r, uint16_t current)
 {
+    for (scene_cell* cell : r.cells)
+        cell->set_current(cell->scene() == current);
     if (current >= 1 && current <= SCENE_COUNT)
         radio_group_select(r.grid, r.cells[current - 1u]);
 }
@@ -234,6 +238,14 @@ void scene_cell::set_name(const std::string& name)
     update();
 }
 
+void scene_cell::set_current(bool current)
+{
+    if (current == current_)
+        return;
+    current_ = current;
+    update();
+}
+
 QRect scene_cell::name_area() const { return QRect(8, height() / 2, width() - 16, height() / 2 - 8); }
 
 void scene_cell::paintEvent(QPaintEvent*)
@@ -244,6 +256,13 @@ void scene_cell::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(qcolor565(bg));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), CELL_RADIUS, CELL_RADIUS);
+    if (current_) {
+        const qreal inset = CURRENT_FRAME / 2.0;
+        p.setPen(QPen(qcolor565(CELL_CURRENT), CURRENT_FRAME));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), CELL_RADIUS - inset,
+                          CELL_RADIUS - inset);
+    }
     p.setPen(qcolor565(0xFFFF));
     p.setFont(*font_get(NUMBER_PX));
     p.drawText(QRect(0, 8, width(), height() / 2 - 8), Qt::AlignCenter, QString::number(scene_));

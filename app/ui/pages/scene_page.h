@@ -33,6 +33,9 @@ public:
     int scene() const { return scene_; }
     void set_name(const std::string& name);
     QString name() const { return name_; }
+    // The mixer's current scene carries a frame, chosen or not.
+    void set_current(bool current);
+    bool current() const { return current_; }
     // Where the name is drawn, in the cell's coordinates.
     QRect name_area() const;
 
@@ -42,6 +45,7 @@ protected:
 private:
     int scene_;
     QString name_;
+    bool current_ = false;
 };
 
 struct scene_record : page_data {
