@@ -375,6 +375,7 @@ private:
                 uint8_t buf[2048];
                 const ssize_t n = ::read(fd, buf, sizeof buf);
                 if (n > 0) {
+                    line_received(c, static_cast<size_t>(n));
                     receive(id, c, buf, static_cast<size_t>(n));
                 } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
                     drop_client(id);
@@ -442,21 +443,32 @@ private:
         return it != clients_.end() && !it->second.tx.empty() ? &it->second : nullptr;
     }
 
-    // A paced serial line is modelled as the wire (8N1: ten bits a byte):
-    // bytes cross it one after another, each is written to the line only once
-    // its last bit would have arrived, and time the line stood idle is no
-    // credit for the next answer. Wire-time figures measured through the
-    // simulator are then honest also for a chain of requests and answers.
+    // A paced serial line is modelled as the wire (8N1: ten bits a byte), in
+    // both directions: bytes cross it one after another, each is written to
+    // the line only once its last bit would have arrived, time the line stood
+    // idle is no credit, and nothing is sent before the bytes received so far
+    // would have crossed from the surface (whose side writes at once). Wire-
+    // time figures measured through the simulator are then honest also for a
+    // chain of requests and answers.
     std::chrono::nanoseconds byte_time() const
     {
         return std::chrono::nanoseconds(static_cast<int64_t>(1e10 / opt_.baud + 0.5));
     }
 
-    // Bytes are about to enter an empty line queue: the line starts now.
+    // Bytes from the surface: they are in once they would have crossed.
+    void line_received(const client& c, size_t n)
+    {
+        if (paced(c))
+            received_at_ = std::max(received_at_, std::chrono::steady_clock::now()) +
+                           byte_time() * static_cast<int64_t>(n);
+    }
+
+    // Bytes are about to enter an empty line queue: the line starts now, or
+    // once what was received (the request being answered) is in.
     void line_start(const client& c)
     {
         if (paced(c) && c.tx.empty())
-            line_at_ = std::max(line_at_, std::chrono::steady_clock::now());
+            line_at_ = std::max({line_at_, received_at_, std::chrono::steady_clock::now()});
     }
 
     // Until the queued bytes of the paced line have crossed it, at most
@@ -575,7 +587,8 @@ private:
     int tcp_fd_ = -1, udp_fd_ = -1, bcast_fd_ = -1, ctl_fd_ = -1;
     serial_line serial_;
     int serial_id_ = -1;
-    std::chrono::steady_clock::time_point line_at_{};   // the paced line's last written byte arrived
+    std::chrono::steady_clock::time_point line_at_{};       // the paced line's last written byte arrived
+    std::chrono::steady_clock::time_point received_at_{};   // the last received byte would have arrived
     uint32_t last_save_ = 0;
     bool save_failed_ = false;
 };

@@ -1,24 +1,23 @@
 // Time of a scene export (start to the file text) and of an import (start to
 // the commit's answer) against kt40-mixer, over loopback TCP and over a
-// pseudo-terminal line paced at 128000 baud in both directions, beside the
-// wire-time limit of the frames exchanged.
+// pseudo-terminal line that the simulator paces at 128000 baud in both
+// directions (a byte reaches either end only once it would have crossed the
+// wire), beside the wire-time limit of the frames exchanged.
 //
 // The limit: a transfer is a chain of requests, each sent once its
 // predecessor's answer is in, so the fewest bytes it can take are one
 // request and one answer per step (48 value blocks, 64 name slots, the title,
 // and for an import the commit), and on a 128000-baud 8N1 line (ten bits a
-// byte) none of them can overlap. Re-sends are not part of the limit.
+// byte) none of them can overlap. Re-sends are not part of the limit. On
+// the serial line it also prints how much longer than its wire time each
+// exchange took (the time requests and answers wait on threads and processes).
 //
 //   bench_scene_transfer [runs]
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/mixer_process.h"
@@ -32,29 +31,26 @@ constexpr double WIRE_BAUD = 128000.0;
 constexpr uint16_t TCP_PORT = 18587, UDP_PORT = 18586, CTL_PORT = 18588;
 constexpr int SCENE = 3;
 
-// The surface's side of a real line: frames leave no faster than the baud
-// rate allows, each reaching the far end when its last byte would (the
-// pseudo-terminal itself carries them at once). Counts the bytes both ways.
-struct paced_transport final : link_transport {
-    link_transport& inner;
-    const bool pace;
-    uint64_t sent = 0, received = 0;
+// A transfer request as it left: when, its command, its frame length and
+// payload byte 1 (a value block's count, a name slot's index).
+struct request_sent {
+    clk::time_point at;
+    uint8_t cmd;
+    size_t bytes;
+    uint8_t arg;
+};
 
-    paced_transport(link_transport& t, bool paced) : inner(t), pace(paced)
-    {
-        if (pace)
-            thread = std::thread([this] { drain(); });
-    }
-    ~paced_transport() override
-    {
-        {
-            std::lock_guard lock(m);
-            stop = true;
-        }
-        cv.notify_all();
-        if (thread.joinable())
-            thread.join();
-    }
+bool transfer_command(uint8_t cmd)
+{
+    return (cmd >= CMD_VALUE_READ && cmd <= CMD_NAME_WRITE) || cmd == CMD_TITLE_READ || cmd == CMD_TITLE_WRITE;
+}
+
+// Counts the bytes that pass, notes the transfer requests, then hands them on.
+struct counting_transport final : link_transport {
+    link_transport& inner;
+    uint64_t sent = 0, received = 0;
+    std::vector<request_sent> requests;
+    explicit counting_transport(link_transport& t) : inner(t) {}
     void open() override { inner.open(); }
     void close() override { inner.close(); }
     int poll(ring_buf* q) override
@@ -67,43 +63,10 @@ struct paced_transport final : link_transport {
     void send(const uint8_t* d, size_t n) override
     {
         sent += n;
-        if (!pace) {
-            inner.send(d, n);
-            return;
-        }
-        {
-            std::lock_guard lock(m);
-            queue.emplace_back(d, d + n);
-        }
-        cv.notify_all();
+        if (n >= 5 && transfer_command(d[2]))
+            requests.push_back({clk::now(), d[2], n, n > 4 ? d[4] : uint8_t{0}});
+        inner.send(d, n);
     }
-
-private:
-    void drain()
-    {
-        clk::time_point line_free = clk::now();
-        std::unique_lock lock(m);
-        for (;;) {
-            cv.wait(lock, [this] { return stop || !queue.empty(); });
-            if (stop)
-                return;
-            std::vector<uint8_t> frame = std::move(queue.front());
-            queue.pop_front();
-            lock.unlock();
-            const auto wire = std::chrono::duration_cast<clk::duration>(
-                std::chrono::duration<double>(static_cast<double>(frame.size()) * 10.0 / WIRE_BAUD));
-            line_free = std::max(line_free, clk::now()) + wire;
-            std::this_thread::sleep_until(line_free);
-            inner.send(frame.data(), frame.size());
-            lock.lock();
-        }
-    }
-
-    std::mutex m;
-    std::condition_variable cv;
-    std::deque<std::vector<uint8_t>> queue;
-    bool stop = false;
-    std::thread thread;
 };
 
 // The fewest bytes of one transfer of a scene whose names and title have
@@ -128,6 +91,45 @@ struct timing {
     std::vector<double> seconds;
     uint64_t sent = 0, received = 0;
 };
+
+// The fewest bytes of the answer to a request.
+size_t answer_bytes(const request_sent& r, const std::vector<size_t>& names, size_t title)
+{
+    switch (r.cmd) {
+    case CMD_VALUE_READ:
+        return 9 + 2u * r.arg;
+    case CMD_VALUE_WRITE:
+        return 9;
+    case CMD_NAME_READ:
+        return 7 + (r.arg < names.size() ? names[r.arg] : 0);
+    case CMD_NAME_WRITE:
+        return 7;
+    case CMD_TITLE_READ:
+        return 6 + title;
+    default:   // commit, title written
+        return 6;
+    }
+}
+
+// Each exchange (a request to the next request) less the wire time of the
+// request and its answer: what waiting on threads and processes adds, in ms.
+void add_overheads(const std::vector<request_sent>& reqs, const std::vector<size_t>& names, size_t title,
+                   std::vector<double>& out)
+{
+    for (size_t i = 0; i + 1 < reqs.size(); ++i) {
+        const double gap = std::chrono::duration<double>(reqs[i + 1].at - reqs[i].at).count();
+        const double wire = static_cast<double>(reqs[i].bytes + answer_bytes(reqs[i], names, title)) * 10.0 / WIRE_BAUD;
+        out.push_back((gap - wire) * 1e3);
+    }
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+}
 
 void report(const char* link, const char* what, const timing& t, uint64_t limit)
 {
@@ -158,7 +160,7 @@ bool bench_link(const char* name, int kind, const char* serial, const mixer_proc
         std::fprintf(stderr, "%s: no full read\n", name);
         return false;
     }
-    paced_transport line(s.port, kind == TRANSPORT_SERIAL);
+    counting_transport line(s.port);
     s.app.engine.transport = &line;
     scene_jobs& jobs = s.app.scene_work;
     std::string text;
@@ -179,9 +181,11 @@ bool bench_link(const char* name, int kind, const char* serial, const mixer_proc
     mixer.ctl("scene " + std::to_string(SCENE) + " title Sunday service");
 
     timing exports, imports;
+    std::vector<std::vector<request_sent>> transfers;
     for (int i = 0; i < runs && !failed; ++i) {
         for (bool upload : {false, true}) {
             const uint64_t sent0 = line.sent, recv0 = line.received;
+            line.requests.clear();
             const auto t0 = clk::now();
             const bool started = upload ? scene_import_start(jobs, SCENE, text) : scene_export_start(jobs, SCENE);
             if (!started || !s.run_until([&] { return !scene_transfer_running(jobs); }, std::chrono::seconds(60)) ||
@@ -193,6 +197,7 @@ bool bench_link(const char* name, int kind, const char* serial, const mixer_proc
             t.seconds.push_back(std::chrono::duration<double>(clk::now() - t0).count());
             t.sent += line.sent - sent0;
             t.received += line.received - recv0;
+            transfers.push_back(line.requests);
         }
     }
     s.app.engine.transport = &s.port;
@@ -205,6 +210,14 @@ bool bench_link(const char* name, int kind, const char* serial, const mixer_proc
         std::fprintf(stderr, "%s: a transfer failed\n%s\n", name, mixer.log().c_str());
     report(name, "export", exports, limit_bytes(false, names, title));
     report(name, "import", imports, limit_bytes(true, names, title));
+    // Loopback TCP has no wire time to compare with.
+    if (kind != TRANSPORT_SERIAL)
+        return !failed;
+    std::vector<double> over;
+    for (const auto& reqs : transfers)
+        add_overheads(reqs, names, title, over);
+    std::printf("%-26s each of %zu exchanges above its wire time: median %.2f ms, p90 %.2f ms, p99 %.2f ms\n", name,
+                over.size(), percentile(over, 0.5), percentile(over, 0.9), percentile(over, 0.99));
     return !failed;
 }
 
