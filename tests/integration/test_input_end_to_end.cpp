@@ -1,111 +1,39 @@
-// The input page of the whole surface against kt40-mixer: the real window
-// (under Xvfb), driven with synthetic mouse events, and the simulator read
-// and changed through its control port. Each test runs in its own network
-// namespace and X server (netns_xvfb_run.sh).
-#include <gtest/gtest.h>
-
-#include <QTest>
-#include <QTimer>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <string>
-#include <unistd.h>
-
-#include "app/core/app_core.h"
-#include "app/catalogue/param_layout.h"
+// The input page of the whole surface against kt40-mixer (surface_run.h):
+// opened by "进入" on the layer page, edited with the mouse, and followed
+// when the simulator's values change through its control port.
 #include "app/catalogue/value_codec.h"
-#include "app/startup.h"
-#include "app/ui/pages/home_page.h"
-#include "app/ui/pages/input_page.h"
-#include "app/ui/pages/layer_page.h"
 #include "app/ui/pages/channel_edit.h"
-#include "app/ui/ui_context.h"
+#include "app/ui/pages/input_page.h"
 #include "app/ui/widgets/buttons.h"
-#include "app/ui/widgets/channel_strip.h"
 #include "app/ui/widgets/eq_graph.h"
 #include "app/ui/widgets/image_btn.h"
 #include "app/ui/widgets/step_pad.h"
 #include "app/ui/widgets/value_box.h"
-#include "platform/desktop/main_window.h"
-#include "tests/support/mixer_process.h"
-
-namespace fs = std::filesystem;
+#include "surface_run.h"
 
 namespace {
 
-constexpr int READ_WAIT_MS = 20000;
-constexpr int ANSWER_WAIT_MS = 3000;
-
-std::function<void(main_window&)> g_scenario;
-
 param_id in1(int code) { return param_id_of(CHAN_INPUT, 0, code); }
 
-struct InputEndToEnd : ::testing::Test {
-    fs::path old_dir = fs::current_path();
-    fs::path dir;
-    mixer_process mixer;
-
+struct InputEndToEnd : SurfaceEndToEnd {
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("kt40_input_e2e_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::current_path(dir);
-        std::ofstream("nativecfg.ini") << "[app]\nLINK=tcp\n";
-        ASSERT_TRUE(mixer.start()) << mixer.log();
+        SurfaceEndToEnd::SetUp();
+        if (HasFatalFailure())
+            return;
         // Input 1: gain 20, band 2 flat at 223 Hz, band 1 flat.
         set(in1(4), 20);
         set(in1(40), value_encode(23, 0));
         set(in1(43), 223);
         set(in1(44), value_encode(23, 0));
     }
-    void TearDown() override
-    {
-        mixer.stop();
-        fs::current_path(old_dir);
-        fs::remove_all(dir);
-        g_scenario = nullptr;
-        kt40_started_hook = nullptr;
-    }
-
-    void set(int id, int value)
-    {
-        ASSERT_EQ(mixer.ctl("set " + std::to_string(id) + " " + std::to_string(value)), std::to_string(value));
-    }
-
-    void run_surface(std::function<void(main_window&)> scenario)
-    {
-        g_scenario = std::move(scenario);
-        kt40_started_hook = [](main_window& w) {
-            QTimer::singleShot(0, &w, [&w] {
-                g_scenario(w);
-                w.close();
-            });
-        };
-        char arg0[] = "kt40";
-        char* argv[] = {arg0, nullptr};
-        testing::internal::CaptureStdout();
-        const int rc = kt40_main(1, argv);
-        // The surface's console stays out of the report, unless something failed.
-        const std::string console = testing::internal::GetCapturedStdout();
-        if (HasFailure())
-            std::fputs(console.c_str(), stderr);
-        EXPECT_EQ(rc, 0);
-    }
-
-    static uint16_t stored(param_id id) { return param_get(ui_core()->store, id); }
 
     // Link up, every value read, layer 1 shown, "进入" of input 1 clicked.
     static input_record* open_input_1(main_window& w)
     {
-        EXPECT_TRUE(QTest::qWaitFor([] { return ui_core()->store.read_finished; }, READ_WAIT_MS));
+        wait_for_read();
         QTest::mouseClick(home_page_record()->layer_btns[0], Qt::LeftButton);
-        channel_strip* strip = nullptr;
-        for (channel_strip* s : w.findChildren<channel_strip*>())
-            if (s->tag == (CHAN_INPUT << 8 | 0))
-                strip = s;
+        channel_strip* strip = strip_in(w, CHAN_INPUT, 0);
         EXPECT_NE(strip, nullptr);
         if (!strip)
             return nullptr;
@@ -162,6 +90,7 @@ TEST_F(InputEndToEnd, EditInputOneAtTheMixer)
         // Back to the layer page.
         QTest::mouseClick(r->back, Qt::LeftButton);
         EXPECT_TRUE(page_shown_is(PAGE_LAYER));
+        EXPECT_EQ(page_current_layer(), 0);
     });
 }
 

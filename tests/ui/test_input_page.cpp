@@ -23,6 +23,7 @@
 #include "app/ui/pages/sub_page.h"
 #include "app/ui/radio_group.h"
 #include "app/ui/text_entry.h"
+#include "app/ui/toast.h"
 #include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/buttons.h"
@@ -155,6 +156,16 @@ TEST_F(InputPage, EnterOnTheLayerPageOpensTheChannelAndBackReturns)
     click(r->back);
     EXPECT_TRUE(page_shown_is(PAGE_BRIEF));
     EXPECT_EQ(log, std::vector<std::string>{"select 3 0,0"});
+
+    // A target some opener left behind does not outlive "进入": back still
+    // returns to the layer page.
+    page_return_target() = {RETURN_BRIEF, 0};
+    page_select_layer(0);
+    click(s->btn_enter);
+    ASSERT_TRUE(page_shown_is(PAGE_INPUT));
+    click(r->back);
+    EXPECT_TRUE(page_shown_is(PAGE_LAYER));
+    page_return_target() = {};
 }
 
 TEST_F(InputPage, SelectShowsTheChannelsValues)
@@ -545,14 +556,21 @@ TEST_F(InputPage, MetersOfChannelTwelveReadTwoWords)
 
 TEST_F(InputPage, DynamicsAndRenameButtons)
 {
-    // Without the dynamics page the holder stays hidden.
-    click(r->dynamics);
-    EXPECT_FALSE(sub_holder_shown(r->holder));
-    EXPECT_TRUE(page_shown_is(PAGE_INPUT));
+    // Without the dynamics page or the dialog: the holder stays hidden, and
+    // a short notice says why nothing opened.
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(r->dynamics), static_cast<QAbstractButton*>(r->rename)}) {
+        toast_hide();
+        click(b);
+        EXPECT_FALSE(sub_holder_shown(r->holder));
+        EXPECT_TRUE(page_shown_is(PAGE_INPUT));
+        EXPECT_TRUE(toast_visible());
+    }
+    toast_hide();
     int renamed = -1;
     page_rename_dialog_hook() = [&](int type, int ch) { renamed = type * 100 + ch; };
     click(r->rename);
     EXPECT_EQ(renamed, 100);
+    EXPECT_FALSE(toast_visible());
 }
 
 // A registered dynamics page is prepared on select and shown by the button.
@@ -567,8 +585,10 @@ TEST_F(InputPageWithDynamics, HolderShowsTheSubPage)
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "select 11 1,2");
     log.clear();
+    toast_hide();
     click(r->dynamics);
     EXPECT_TRUE(sub_holder_shown(r->holder));
+    EXPECT_FALSE(toast_visible());
     EXPECT_EQ(log, std::vector<std::string>{"select 11 1,2"});
     EXPECT_EQ(holder_current(r->holder)->id(), PAGE_IN_CHARTS);
 }

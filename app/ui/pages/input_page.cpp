@@ -364,8 +364,10 @@ void act_link(input_record& r)
 
 void act_dynamics(input_record& r)
 {
-    // Until the dynamics page exists the holder stays hidden.
-    sub_holder_open(r.holder, PAGE_IN_CHARTS, r.chan_type, r.channel);
+    // Until the dynamics page exists the holder stays hidden and the
+    // operator is told why nothing opened.
+    if (!sub_holder_open(r.holder, PAGE_IN_CHARTS, r.chan_type, r.channel))
+        page_missing_notice();
     r.edit->deselect();
 }
 
@@ -540,6 +542,8 @@ void connect_actions(input_record& r)
     QObject::connect(r.rename, &QAbstractButton::clicked, ctx, [&r] {
         if (page_rename_dialog_hook())
             page_rename_dialog_hook()(r.chan_type, r.channel);
+        else
+            page_missing_notice();
     });
     // A long press on an aux send toggles its "P" flag.
     for (int s = 0; s < AUX_SENDS; ++s) {
