@@ -2,7 +2,7 @@
 
 #include <QEvent>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "app/catalogue/param_layout.h"
@@ -32,11 +32,14 @@ constexpr int TITLE_PX = 20;
 constexpr color565 COMP_COLOUR = 0xFFE0;
 constexpr int CHART_MIN = 200;
 
-// Keeps the panel centred at 80 % of the page whenever the page is resized.
-class panel_placer : public QObject {
+// The dimmed ground under the panel and the panel's green glow, painted
+// here rather than by a graphics effect: an effect would render the whole
+// panel off screen again for every moving level marker.
+class panel_backdrop : public QWidget {
 public:
-    panel_placer(QWidget* page, QWidget* panel) : QObject(page), page_(page), panel_(panel)
+    panel_backdrop(QWidget* page, QWidget* panel) : QWidget(page), page_(page), panel_(panel)
     {
+        setAttribute(Qt::WA_TransparentForMouseEvents, false);
         page->installEventFilter(this);
         place();
     }
@@ -48,10 +51,27 @@ protected:
             place();
         return false;
     }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, OVERLAY_OPA));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        const QColor glow = qcolor565(PANEL_SHADOW_COLOUR);
+        // Rings fading outwards over the shadow's width.
+        for (int i = PANEL_SHADOW / 2; i >= 1; --i) {
+            QColor c = glow;
+            c.setAlpha(160 * (PANEL_SHADOW / 2 - i + 1) / (PANEL_SHADOW / 2) / 4);
+            p.setPen(QPen(c, 2));
+            const QRectF r = QRectF(panel_->geometry()).adjusted(-i, -i, i, i);
+            p.drawRoundedRect(r, PANEL_RADIUS + i, PANEL_RADIUS + i);
+        }
+    }
 
 private:
     void place()
     {
+        setGeometry(page_->rect());
         const int w = page_->width() * PANEL_PERCENT / 100, h = page_->height() * PANEL_PERCENT / 100;
         panel_->setGeometry((page_->width() - w) / 2, (page_->height() - h) / 2, w, h);
     }
@@ -63,25 +83,16 @@ private:
 
 dyn_panel dyn_panel_build(page_object* page)
 {
-    page->setAutoFillBackground(true);
-    QPalette pal = page->palette();
-    pal.setColor(QPalette::Window, QColor(0, 0, 0, OVERLAY_OPA));
-    page->setPalette(pal);
-
     dyn_panel p;
     auto* frame = new QFrame(page);
     frame->setObjectName("dyn_panel");
     frame->setStyleSheet(QStringLiteral("#dyn_panel { background: black; border-radius: %1px; }").arg(PANEL_RADIUS));
-    auto* shadow = new QGraphicsDropShadowEffect(frame);
-    shadow->setBlurRadius(PANEL_SHADOW);
-    shadow->setOffset(0, 0);
-    shadow->setColor(qcolor565(PANEL_SHADOW_COLOUR));
-    frame->setGraphicsEffect(shadow);
     p.panel = frame;
     p.row = new QHBoxLayout(frame);
     p.row->setContentsMargins(PANEL_PAD, PANEL_PAD, PANEL_PAD, PANEL_PAD);
     p.row->setSpacing(PANEL_GAP);
-    new panel_placer(page, frame);
+    auto* ground = new panel_backdrop(page, frame);
+    ground->lower();
 
     // Floating at the top left, above the columns.
     p.close = new close_btn(frame);
