@@ -320,6 +320,7 @@ TEST_F(OutputPage, HeadphonePopupStaysTwoSecondsAfterTheLastReport)
 TEST_F(OutputPage, HeadphonePopupOpenedByTheOperatorSteps)
 {
     param_set(app.store, ID_HEADPHONE_VOLUME, value_encode(16, -30));
+    EXPECT_EQ(r->headphone->label()->text().toStdString(), "耳机音量: -30.0dB");
     click(r->headphone);
     headphone_popup* p = headphone_popup_widget();
     ASSERT_NE(p, nullptr);
@@ -328,8 +329,9 @@ TEST_F(OutputPage, HeadphonePopupOpenedByTheOperatorSteps)
     const uint16_t up = step_value(param_values(app.store.values), ID_HEADPHONE_VOLUME, +1, 0);
     click(p->plus);
     EXPECT_EQ(param_get(app.store, ID_HEADPHONE_VOLUME), up);
-    EXPECT_EQ(p->label->text().toStdString(),
-              "耳机音量: " + param_text(param_values(app.store.values), ID_HEADPHONE_VOLUME));
+    const std::string shown = "耳机音量: " + param_text(param_values(app.store.values), ID_HEADPHONE_VOLUME);
+    EXPECT_EQ(p->label->text().toStdString(), shown);
+    EXPECT_EQ(r->headphone->label()->text().toStdString(), shown) << "the page's button follows";
     // Held open: a report does not start the hiding.
     headphone_popup_show();
     run_for(3000);

@@ -50,6 +50,7 @@ constexpr int STRIP_MAX_W = 140;
 constexpr int STRIP_PERCENT = 12;
 constexpr int ROW_GAP = 6;
 constexpr int HEADER_H = 44;
+constexpr int HEADPHONE_BTN_W = 200;
 constexpr int TAB_H = 156;   // room for two-line family names
 constexpr int TAB_W = 132;
 constexpr int BOX_H = 68;
@@ -174,6 +175,12 @@ void show_band(output_record& r, int code, param_id id)
         eq_curve_set_gain(*c, v);
     else
         eq_curve_set_q(*c, v);
+}
+
+void show_headphone(output_record& r)
+{
+    const std::string level = param_text(values_of(r), ID_HEADPHONE_VOLUME);
+    text_btn_set_text(r.headphone, tr_format("耳机音量: %s", level.c_str()).c_str());
 }
 
 void show_code(output_record& r, int code, param_id id, uint16_t value)
@@ -443,11 +450,13 @@ QWidget* build_header(output_record& r, QWidget* parent)
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(PAGE_GAP);
     r.back = new image_btn("res/common/img_back.png", BACK_PRESSED, row);
-    r.headphone = new_button(row, "耳机音量", false);
+    // Shows the headphone level and opens the popup that changes it.
+    r.headphone = new_button(row, "", false);
+    r.headphone->setFixedSize(HEADPHONE_BTN_W, HEADER_H);
     r.reset = new_button(row, "复位", false);
     r.reset->set_active_colours(RESET_PRESSED, RESET_PRESSED);
     r.bypass = new_button(row, "直通", true);
-    for (text_btn* b : {r.headphone, r.reset, r.bypass})
+    for (text_btn* b : {r.reset, r.bypass})
         b->setFixedSize(120, HEADER_H);
     h->addWidget(r.back);
     h->addStretch(1);
@@ -658,6 +667,7 @@ void output_select(page_object* page, int, int channel)
     for (int code = C_FIRST; code <= C_LAST; ++code)
         param_notify(st, id_of(*r, code));
     param_request(st, ID_AUX_VOLUME_LINK);
+    show_headphone(*r);
     param_notify(st, static_cast<param_id>(ID_CHAN_ICON + chan_slot_of(CHAN_OUTPUT, channel)));
     if (home_page_hooks().refresh_panel_lights)
         home_page_hooks().refresh_panel_lights();
@@ -699,6 +709,10 @@ void output_param_changed(page_object* page, uint16_t id, uint16_t value, bool)
         return;
     if (id == ID_AUX_VOLUME_LINK) {
         show_routing(*r);
+        return;
+    }
+    if (id == ID_HEADPHONE_VOLUME) {
+        show_headphone(*r);
         return;
     }
     const int slot = chan_slot_of(CHAN_OUTPUT, r->channel);
