@@ -39,7 +39,6 @@ class panel_backdrop : public QWidget {
 public:
     panel_backdrop(QWidget* page, QWidget* panel) : QWidget(page), page_(page), panel_(panel)
     {
-        setAttribute(Qt::WA_TransparentForMouseEvents, false);
         page->installEventFilter(this);
         place();
     }
