@@ -142,7 +142,8 @@ void bench_drag(main_window& w)
     QTest::mouseClick(home_page_record()->layer_btns[0], Qt::LeftButton);
     run_for(300);
     channel_strip* strip = nullptr;
-    for (channel_strip* s : w.findChildren<channel_strip*>())
+    // The interface's widgets: on a scaled desktop they are no children of the window.
+    for (channel_strip* s : w.surface()->findChildren<channel_strip*>())
         if (s->tag == (CHAN_INPUT << 8 | 0))
             strip = s;
     if (!strip) {
