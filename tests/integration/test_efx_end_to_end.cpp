@@ -7,6 +7,7 @@
 #include "app/ui/widgets/buttons.h"
 #include "app/ui/widgets/image_btn.h"
 #include "app/ui/widgets/value_box.h"
+#include "app/util/translate.h"
 #include "surface_run.h"
 
 namespace {
@@ -40,6 +41,16 @@ TEST_F(EfxEndToEnd, ChooseATypeAndFollowTheMixer)
         ASSERT_TRUE(page_shown_is(PAGE_EFX));
         ASSERT_TRUE(QTest::qWaitFor([r] { return r->program->isVisible(); }, ANSWER_WAIT_MS));
         EXPECT_TRUE(QTest::qWaitFor([r] { return r->param2->value_text() == "7.8s"; }, ANSWER_WAIT_MS));
+        // Opening the page read the type's parameters again; their answers are in.
+        const param_store& st = ui_core()->store;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&st] {
+                for (int code = CODE_FX_PARAM1; code <= CODE_FX_PARAM2 + 2; ++code)
+                    if (st.read_set.is_pending(fx1(code)))
+                        return false;
+                return true;
+            },
+            ANSWER_WAIT_MS));
 
         // The type list of the user program: delay 1 (entry 8).
         QTest::mouseClick(r->program, Qt::LeftButton);

@@ -227,6 +227,16 @@ TEST_F(EfxPage, OnlyATypeFromTheMixerReadsTheParametersAgain)
     for (int code = 147; code <= 150; ++code)
         EXPECT_TRUE(requested(id(code))) << code;
     EXPECT_EQ(r->param1->title(), fx_param1_name(9));
+
+    // Choosing a type before those reads went out drops the two the page
+    // writes: their answers would carry the old type's values.
+    click(r->program);
+    click(r->edit_image);
+    click(r->types->entries[12]);
+    click(r->types->ok);
+    EXPECT_FALSE(requested(id(CODE_FX_PARAM1)));
+    EXPECT_FALSE(requested(id(CODE_FX_PARAM2)));
+    EXPECT_EQ(get(CODE_FX_PARAM1), 25);
 }
 
 // A type outside 1–32 from the mixer is ignored: the page keeps the last

@@ -246,6 +246,10 @@ void choose_type(efx_record& r, int entry)
 {
     if (entry < 0 || entry >= FX_LIST_ENTRIES)
         return;
+    // A read of the parameters still waiting to go out would bring back the
+    // old type's values over the defaults written here.
+    for (int code : {CODE_FX_PARAM1, CODE_FX_PARAM2})
+        r.core->store.read_set.ack(id_of(r, code));
     r.type_write = true;
     fx_choose_type(r.core->store, r.channel, first_type(r) + entry);
     r.type_write = false;
