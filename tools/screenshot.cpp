@@ -6,7 +6,8 @@
 // nativecfg.ini has finished; with --devices, the device list once its
 // search has listed the mixers it found; with --scaled, after the read, the
 // window as it is (layer 1 after start-up, on a scaled desktop) in the
-// screen's own pixels.
+// screen's own pixels; with --dynamics input 1's dynamics page and aux
+// output 1's page with its compressor.
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "app/ui/pages/lang_page.h"
 #include "app/ui/pages/layer_page.h"
 #include "app/ui/pages/mute_group_page.h"
+#include "app/ui/pages/output_page.h"
 #include "app/ui/pages/setting_page.h"
 #include "app/ui/widgets/buttons.h"
 #include "app/ui/widgets/eq_graph.h"
@@ -250,6 +252,32 @@ void shoot_input(main_window& w)
     });
 }
 
+// Input 1's dynamics page with its level markers, then aux output 1's page
+// and its compressor.
+void shoot_dynamics(main_window& w)
+{
+    page_select_layer(0);
+    page_open_strip(CHAN_INPUT, 0);
+    QTimer::singleShot(800, &w, [&w] {
+        if (input_record* in = input_page_record())
+            in->dynamics->click();
+        QTimer::singleShot(1500, &w, [&w] {
+            save(w, "screenshot_input_dynamics.png");
+            page_select_layer(1);
+            page_open_strip(CHAN_OUTPUT, 0);
+            QTimer::singleShot(1500, &w, [&w] {
+                save(w, "screenshot_output.png");
+                if (output_record* out = output_page_record())
+                    out->compressor->click();
+                QTimer::singleShot(1500, &w, [&w] {
+                    save(w, "screenshot_output_compressor.png");
+                    w.close();
+                });
+            });
+        });
+    });
+}
+
 // Effect return 1 from layer 2 with its program box selected, then its type list.
 void shoot_efx(main_window& w)
 {
@@ -322,6 +350,8 @@ int main(int argc, char** argv)
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_settings); };
     else if (mode == "--input")
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_input); };
+    else if (mode == "--dynamics")
+        kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_dynamics); };
     else if (mode == "--efx")
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_efx); };
     else if (mode == "--devices")
