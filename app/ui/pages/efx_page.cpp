@@ -385,6 +385,31 @@ void connect_actions(efx_record& r)
     r.types->on_ok = [&r](int entry) { choose_type(r, entry); };
 }
 
+// Going back to an effect return's send overview from an input page: the
+// holder shows it. Other channel types go to whatever hook was there before.
+std::function<void(int, int)> g_other_overview;
+
+void open_overview(int type, int index)
+{
+    efx_record* e = efx_page_record();
+    if (type == CHAN_FX && e && e->core) {
+        if (sub_holder_open(e->holder, PAGE_CHINFO, CHAN_FX, index))
+            e->edit->deselect();
+    } else if (g_other_overview) {
+        g_other_overview(type, index);
+    }
+}
+
+void install_overview_hook()
+{
+    std::function<void(int, int)>& hook = page_send_overview_hook();
+    using fn = void (*)(int, int);
+    if (hook && hook.target<fn>() && *hook.target<fn>() == open_overview)
+        return;   // a page made again keeps the one hook
+    g_other_overview = hook;
+    hook = open_overview;
+}
+
 void efx_create(page_object* page, page_id)
 {
     auto owned = std::make_unique<efx_record>();
@@ -441,17 +466,7 @@ void efx_create(page_object* page, page_id)
     };
 
     r.holder = sub_holder_create(page, {PAGE_CHINFO});
-    // Going back to this return's send overview from an input page.
-    auto earlier = page_send_overview_hook();
-    page_send_overview_hook() = [earlier](int type, int index) {
-        efx_record* e = efx_page_record();
-        if (type == CHAN_FX && e && e->core) {
-            if (sub_holder_open(e->holder, PAGE_CHINFO, CHAN_FX, index))
-                e->edit->deselect();
-        } else if (earlier) {
-            earlier(type, index);
-        }
-    };
+    install_overview_hook();
     connect_actions(r);
 }
 
