@@ -217,10 +217,7 @@ void handle_scene_save(mixer_peer& p, int client, int n)
         log(p, "scene save to scene " + std::to_string(n) + " ignored");
         return;
     }
-    mixer_scene& sc = p.state.scenes[n - 1];
-    sc.values = p.state.values;
-    sc.names = p.state.channel_names;
-    p.dirty = true;
+    mixer_scene_store(p, n);
     reply(p, client, CMD_SCENE_SAVE, {static_cast<uint8_t>(n)});
 }
 
@@ -398,6 +395,16 @@ void handle_transfer(mixer_peer& p, int client, uint8_t cmd, const uint8_t* pl, 
 }
 
 }  // namespace
+
+void mixer_scene_store(mixer_peer& p, int n)
+{
+    if (n < 1 || n > MIXER_SCENES)
+        return;
+    mixer_scene& sc = p.state.scenes[n - 1];
+    sc.values = p.state.values;
+    sc.names = p.state.channel_names;
+    p.dirty = true;
+}
 
 uint16_t mixer_value_now(const mixer_peer& p, param_id id)
 {
