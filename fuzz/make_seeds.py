@@ -30,6 +30,9 @@ seeds = {
     'identity_bad': chunk(frame(0, bytes([0, 0xE0, 0x03, 0x36, 1]))),
     'names': chunk(frame(46, b'\x03Kick') + frame(47, b'\x03')),
     'network': chunk(frame(56, b'\x03ab\x00cd\x00ef')),
+    'network_hostile': chunk(frame(56, b'\xffLine\nBreak\x00\x00' + b'x' * 40 + b'\x00\xe4\xb8\xad')),
+    'network_texts': chunk(frame(57, b'ETH_DHCP=ON\nETH_IP= 10.0.0.300 \r\nAP_KEY=abc\nDOMAIN=\nWIFI_MODE=sta\n')
+                           + frame(58, b'ETH_DHCP=off\n') + frame(58, b'CMD=RESET\nRESULT=OK')),
     'texts': chunk(frame(57, b'DEVNAME=unnamed\nFW_VER=1') + frame(58, b'CMD=CHGPWD\nRESULT=OK')),
     'xfer_value': bytes([0x04, 7, 3, 0x0B]) + chunk(frame(90, bytes([7, 3, 0x03, 0x0B, 0, 1, 0, 2, 0, 3]))),
     'xfer_name': bytes([0x14, 5, 12, 0]) + chunk(frame(93, b'\x05\x0cBass')),
