@@ -208,7 +208,7 @@ QWidget* section(QWidget* parent, QVBoxLayout*& col)
 void build_iface(network_record& r, network_iface_widgets& w, QWidget* parent, QVBoxLayout* col, bool wired)
 {
     w.dhcp = dhcp_box(parent);
-    col->addWidget(w.dhcp);
+    col->addWidget(w.dhcp, 0, Qt::AlignLeft);   // a touch beside its text is no touch on it
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(6);
