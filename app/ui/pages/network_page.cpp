@@ -326,6 +326,7 @@ QWidget* build_wireless(network_record& r, QWidget* parent)
     r.sta_mode = setting_key(frame, true);
     r.sta_mode->set_text("Station");
     r.hotspots = setting_key(frame);
+    r.hotspots->setMinimumWidth(150);
     r.wifi_icon = new QLabel(frame);
     for (text_btn* b : {r.ap_mode, r.sta_mode})
         b->setFixedWidth(110);

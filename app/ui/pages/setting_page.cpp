@@ -121,9 +121,12 @@ void setting_create(page_object* page, page_id)
     r.title->setFixedHeight(TITLE_H);
     r.title->setContentsMargins(24, 0, 0, 0);
     right_col->addWidget(r.title);
-    r.stack = holder_create(right);
+    // A holder fills its parent: it gets an area of its own below the title,
+    // or a later resize of the column would lay it over the title.
+    auto* stack_area = new QWidget(right);
+    right_col->addWidget(stack_area, 1);
+    r.stack = holder_create(stack_area);
     page->holders.push_back(r.stack);
-    right_col->addWidget(r.stack, 1);
     row->addWidget(right, 1);
 
     for (const setting_entry& e : ENTRIES)
