@@ -162,8 +162,10 @@ std::vector<std::string> hotspot_names_parse(const uint8_t* p, size_t n)
         const uint8_t* s = p + at;
         const void* z = std::memchr(s, 0, n - at);
         const size_t len = z ? static_cast<size_t>(static_cast<const uint8_t*>(z) - s) : n - at;
-        if (len > 0)
-            names.push_back(utf8_cut(std::string_view(reinterpret_cast<const char*>(s), len), HOTSPOT_NAME_MAX));
+        // A name of stray continuation bytes can be cut to nothing.
+        std::string name = utf8_cut(std::string_view(reinterpret_cast<const char*>(s), len), HOTSPOT_NAME_MAX);
+        if (!name.empty())
+            names.push_back(std::move(name));
         at += len + 1;
     }
     return names;

@@ -183,6 +183,7 @@ TEST(HotspotNames, OnlyWhatThePayloadHolds)
         {"empty names left out", std::string("\x03\0\0ab\0", 6), {"ab"}},
         {"long name cut at 32 bytes", "\x01" + std::string(40, 'w'), {std::string(32, 'w')}},
         {"cut never splits a character", "\x01" + std::string(31, 'a') + "中", {std::string(31, 'a')}},
+        {"a name cut to nothing is left out", "\x02" + std::string(40, '\x80') + std::string("\0ab", 3), {"ab"}},
         {"line breaks are kept for the join check", std::string("\x01" "a\nb\0", 5), {"a\nb"}},
     };
     for (const row& r : rows)
