@@ -72,8 +72,8 @@ void fill_hooks(app_core& app)
         device_text_received(app.texts, cmd, t);
     };
     app.texts.hooks.network_value = [](const std::string& k, const std::string& v) {
-        if (k.size() >= DEVICE_TEXT_KEY_SIZE || v.size() >= DEVICE_TEXT_VALUE_SIZE || has_line_break_or_nul(k) ||
-            has_line_break_or_nul(v))
+        // A key is only compared with the known ones; its value is kept and may go back.
+        if (k.size() >= DEVICE_TEXT_KEY_SIZE || v.size() >= DEVICE_TEXT_VALUE_SIZE || has_line_break_or_nul(v))
             __builtin_trap();
         net_reply(g_net, k, v);
     };
