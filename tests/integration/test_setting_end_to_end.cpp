@@ -32,17 +32,13 @@
 #include "platform/desktop/main_window.h"
 #include "platform/desktop/native_edit.h"
 #include "tests/support/mixer_process.h"
-#include "surface_e2e.h"
+#include "settings_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct SettingEndToEnd : SurfaceEndToEnd {
-    void set(int id, int value)
-    {
-        ASSERT_EQ(mixer.ctl("set " + std::to_string(id) + " " + std::to_string(value)), std::to_string(value));
-    }
+struct SettingEndToEnd : SettingsEndToEnd {
     // The mixer's whole block of a channel, from one "values" answer.
     std::vector<long> mixer_block(int type, int ch) const
     {

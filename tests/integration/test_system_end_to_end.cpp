@@ -17,11 +17,11 @@
 #include "app/ui/text_entry.h"
 #include "app/ui/toast.h"
 #include "platform/desktop/native_edit.h"
-#include "surface_e2e.h"
+#include "settings_run.h"
 
 namespace {
 
-struct SystemEndToEnd : SurfaceEndToEnd {
+struct SystemEndToEnd : SettingsEndToEnd {
     // A tap on a field, the text typed into the edit box, Enter.
     static void type_into(QWidget* field, const char* text)
     {
