@@ -21,6 +21,8 @@
 #include "app/ui/pages/device_list.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/copy_page.h"
+#include "app/ui/pages/efx_page.h"
+#include "app/ui/pages/fx_list_dialog.h"
 #include "app/ui/pages/input_page.h"
 #include "app/ui/pages/lang_page.h"
 #include "app/ui/pages/layer_page.h"
@@ -35,6 +37,7 @@
 #include "app/ui/widgets/eq_graph.h"
 #include "app/ui/widgets/fader.h"
 #include "app/ui/widgets/level_meter.h"
+#include "app/ui/widgets/image_btn.h"
 #include "app/ui/widgets/value_box.h"
 #include "app/ui/message_box.h"
 #include "app/ui/shell_overlays.h"
@@ -313,6 +316,26 @@ void shoot_dynamics(main_window& w)
     });
 }
 
+// Effect return 1 from layer 2 with its program box selected, then its type list.
+void shoot_efx(main_window& w)
+{
+    page_select_layer(1);
+    page_open_strip(CHAN_FX, 0);
+    QTimer::singleShot(1000, &w, [&w] {
+        if (efx_record* r = efx_page_record())
+            r->program->click();
+        QTimer::singleShot(300, &w, [&w] {
+            save(w, "screenshot_efx.png");
+            if (efx_record* r = efx_page_record())
+                r->edit_image->click();
+            QTimer::singleShot(300, &w, [&w] {
+                save(w, "screenshot_efx_types.png");
+                w.close();
+            });
+        });
+    });
+}
+
 void wait_for_read(main_window& w, int tries, void (*next)(main_window&))
 {
     const app_core* app = ui_core();
@@ -369,6 +392,8 @@ int main(int argc, char** argv)
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_input); };
     else if (mode == "--dynamics")
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_dynamics); };
+    else if (mode == "--efx")
+        kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_efx); };
     else if (mode == "--devices")
         kt40_started_hook = [](main_window& w) { shoot_devices(w, 250); };
     else if (mode == "--scaled")
