@@ -4,7 +4,9 @@ few) per command, wrapped in the fuzzer's record format (control byte 0x00 =
 a chunk: its length, then its bytes; 0x16 = an engine pass after 20 ms; other
 controls start transfers, switch to serial or write values). And those of
 fuzz_texts into fuzz/corpus_texts: a control byte (bit 0: command 58 rather
-than 57; the rest: where the dump cuts the bytes), then the payload."""
+than 57; the rest: where the dump cuts the bytes), then the payload. Then
+the seeds of fuzz_media (fuzz/corpus_media: status frames and scans in its
+record format) and fuzz_playlist (fuzz/corpus_playlist: play list texts)."""
 import os
 
 def crc(b):
@@ -56,8 +58,35 @@ text_seeds = {
     'lock': b'\x07CMD=CHGLOCK\nPWD=stage42\nLOCK=ON\nRESULT=FAIL\n',
     'names': b'\x02DEVNAME=unnamed\nFW_VER=1.0.3\n',
 }
+
+# fuzz_media: 0x00 status (12 bytes), 0x04 answer (kind, flags, name length,
+# name), 0x05 poll after 1 ms, 0x15 poll after 74 ms, 0x06 0x00 scan start.
+POLL, LONG_POLL, START = bytes([0x05]), bytes([0x15]), bytes([0x06, 0x00])
+
+def answer(kind, flags, name=b''):
+    return bytes([0x04, kind, flags, len(name)]) + name + POLL
+
+media = {
+    'status': bytes([0x00, 2, 2, 2, 0, 0, 12, 0, 3, 0, 1, 5, 0x18]) + POLL,
+    'bluetooth': bytes([0x00, 0, 6, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0]) + POLL,
+    'time': bytes([0x00, 0x80, 59, 3, 25, 0, 0, 0, 1, 0, 0, 0, 0]),
+    'flat': START + answer(1, 0x01, b'a.mp3') + answer(1, 0x41, b'b.mp3'),
+    'nested': START + answer(1, 0x00, b'Sub') + answer(1, 0x41, b'x.mp3') + answer(1, 0x41, b'y.wav'),
+    'only_folder': START + answer(1, 0x40, b'Only') + answer(1, 0x41, b'z.mp3'),
+    'empty': START + answer(2, 0x40) + LONG_POLL + LONG_POLL,
+    'utf16': START + answer(1, 0xC1, '中文.mp3'.encode('utf-16-le')),
+    'playing': answer(0, 0x01, b'now.mp3'),
+    'quiet': START + bytes([0x06, 0x02]) + answer(1, 0x41, b'a.mp3') + LONG_POLL * 30,
+}
+playlists = {
+    'two': '{"folders":[{"c":"0","n":"ROOT","files":[{"c":"1","n":"a.mp3"},{"c":"4294967295","n":"b.mp3"}]},'
+           '{"c":"0","n":"\u73b0\u573a","files":[{"c":"7","n":"\"x\".wav"}]}]}',
+    'empty': '{"folders":[]}',
+    'shapes': '{"folders":[{"c":"0","n":"A","files":[{"c":7,"n":"x"},{"c":"-1","n":"y"}]},{"n":"B"}]}',
+}
 here = os.path.dirname(os.path.abspath(__file__))
-for folder, table in (('corpus', seeds), ('corpus_texts', text_seeds)):
+for folder, table in (('corpus', seeds), ('corpus_texts', text_seeds), ('corpus_media', media),
+                      ('corpus_playlist', {k: v.encode('utf-8') for k, v in playlists.items()})):
     out = os.path.join(here, folder)
     os.makedirs(out, exist_ok=True)
     for name, data in table.items():

@@ -3,29 +3,37 @@
 # UndefinedBehaviorSanitizer) into build-fuzz/ and runs it.
 #   ./fuzz/run.sh                 fuzz_link, 10 million executions from its kept corpus
 #   ./fuzz/run.sh texts           fuzz_texts (device texts, hotspot names, dumps), the same
-#   ./fuzz/run.sh [texts] -runs=1000   any libFuzzer options instead
-#   ./fuzz/run.sh [texts] merge   fold what a run found into the kept corpus
+#   ./fuzz/run.sh media           fuzz_media (the media client's status frames and item stream)
+#   ./fuzz/run.sh playlist        fuzz_playlist (the play list reader)
+#   ./fuzz/run.sh [T] -runs=1000  any libFuzzer options instead
+#   ./fuzz/run.sh [T] merge       fold what a run found into the kept corpus
 #                                 (only inputs that add coverage)
-# A run reads fuzz/corpus (fuzz/corpus_texts) and writes new inputs to
-# build-fuzz/corpus (build-fuzz/corpus_texts); crashes land in build-fuzz/
-# as crash-*.
+# A run reads the kept corpus (fuzz/corpus, fuzz/corpus_texts, ...) and
+# writes new inputs to the folder of the same name in build-fuzz/; crashes
+# land in build-fuzz/ as crash-*.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out="$top/build-fuzz"
 target=fuzz_link kept="$top/fuzz/corpus" found="$out/corpus" max_len=2048
-if [ "${1:-}" = texts ]; then
-  shift
-  target=fuzz_texts kept="$top/fuzz/corpus_texts" found="$out/corpus_texts" max_len=512
-fi
+extra=()
+case "${1:-}" in
+  texts|media|playlist)
+    target=fuzz_$1 kept="$top/fuzz/corpus_$1" found="$out/corpus_$1"
+    shift ;;
+esac
+case "$target" in
+  fuzz_texts) max_len=512 ;;
+  fuzz_playlist) max_len=4096 extra=(-dict="$top/fuzz/playlist.dict") ;;
+esac
 CC=clang CXX=clang++ cmake -S "$top" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKT40_WITH_QT=OFF -DKT40_BUILD_TESTS=OFF -DKT40_BUILD_BENCH=OFF \
   -DKT40_SANITIZE=address,undefined -DKT40_FUZZ=ON >/dev/null
 cmake --build "$out" --target "$target"
-mkdir -p "$found"
+mkdir -p "$found" "$kept"
 cd "$out"
 if [ "${1:-}" = merge ]; then
   exec "./fuzz/$target" -merge=1 -max_len=$max_len "$kept" "$found"
 fi
 args=("$@")
 [ ${#args[@]} -gt 0 ] || args=(-runs=10000000)
-exec "./fuzz/$target" -max_len=$max_len -print_final_stats=1 "${args[@]}" "$found" "$kept"
+exec "./fuzz/$target" -max_len=$max_len -print_final_stats=1 ${extra[@]+"${extra[@]}"} "${args[@]}" "$found" "$kept"

@@ -249,6 +249,21 @@ std::string mixer_ctl_execute(mixer_peer& p, const std::string& line)
     }
     if (cmd == "stats" && w.size() == 1)
         return "ok " + stats(p);
+    if (cmd == "media") {
+        if (w.size() == 1)
+            return "ok " + mixer_media_json(p.media);
+        if (w.size() == 2 && w[1] == "plug") {
+            std::string err;
+            if (!mixer_media_plug(p.media, mixer_media_io_of(p), err))
+                return "error: " + err;
+            return "ok plugged: " + std::to_string(p.media.disk.files.size()) + " files";
+        }
+        if (w.size() == 2 && w[1] == "pull") {
+            mixer_media_pull(p.media, mixer_media_io_of(p));
+            return "ok pulled";
+        }
+        return "error: usage: media [plug|pull]";
+    }
     return "error: unknown command '" + cmd + "'";
 }
 

@@ -15,6 +15,8 @@
 //   parse ID TEXT     the raw value that typed TEXT would set, or a refusal
 //   devname [NAME]    the device name; with NAME, renames the mixer and tells
 //                     every client (command 57)
+//   media             the media player's state, a JSON object
+//   media plug|pull   attaches (reading the folder again) or detaches the USB disk
 //   text KEY [VALUE]  a device text (ETH_IP, WIFI_STATE, ...); with VALUE, sets it
 //   hotspots [JSON]   the names the hotspot scan finds; with a JSON array of
 //                     names, replaces them

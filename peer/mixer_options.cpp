@@ -45,11 +45,12 @@ std::string mixer_usage()
            "  --no-ack         keep writes but never acknowledge them\n"
            "  --delay MS       answer this many milliseconds late\n"
            "  --seed N         seed of the fault injection (default random)\n"
+           "  --media-dir DIR  this folder is the media player's USB disk (read only)\n"
            "  --quiet          log only what is not handled\n"
            "  --hotspots FILE  hotspots the wireless scan finds, one name per line\n"
            "  --help           this text\n"
            "ctl commands: get ID | set ID VALUE | values | scenes | names | stats | describe ID | parse ID TEXT | devname [NAME] |\n"
-           "              text KEY [VALUE] | hotspots [JSON ARRAY]\n";
+           "              text KEY [VALUE] | hotspots [JSON ARRAY] | media | media plug | media pull\n";
 }
 
 bool mixer_load_hotspots(const std::string& path, std::vector<std::string>& out, std::string& error)
@@ -200,6 +201,15 @@ int mixer_parse_args(int argc, char** argv, mixer_options& o, std::string& error
                 return -1;
             }
             o.seed = static_cast<uint32_t>(n);
+        } else if (a == "--media-dir") {
+            const char* v = value();
+            if (!v)
+                return -1;
+            if (!*v) {
+                error = "empty media folder";
+                return -1;
+            }
+            o.media_dir = v;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--hotspots") {

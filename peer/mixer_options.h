@@ -24,6 +24,7 @@ struct mixer_options {
     int delay_ms = 0;                 // answers leave this much later
     uint32_t seed = 0;                // 0: random
     bool quiet = false;               // no per-frame log
+    std::string media_dir;            // the USB disk of the media player; empty: no disk
     // The hotspots the simulated wireless interface sees (--hotspots FILE,
     // one name per line; the control port can change them).
     std::vector<std::string> hotspots = {"Studio-5G", "FOH-Control", "Backstage"};

@@ -461,6 +461,15 @@ bool mixer_set_device_name(mixer_peer& p, const std::string& name)
 
 const std::string& mixer_device_name(mixer_peer& p) { return p.state.texts["DEVNAME"]; }
 
+mixer_media_io mixer_media_io_of(mixer_peer& p)
+{
+    mixer_media_io io;
+    io.to_client = [&p](int client, const std::vector<uint8_t>& f) { p.send(client, f); };
+    io.to_all = [&p](const std::vector<uint8_t>& f) { p.send_others(ALL_CLIENTS, f); };
+    io.log = [&p](const std::string& line) { log(p, line); };
+    return io;
+}
+
 void mixer_factory_reset(mixer_peer& p, int client)
 {
     mixer_state_factory(p.state, "unnamed");
@@ -561,6 +570,9 @@ void mixer_handle_frame(mixer_peer& p, int client, const uint8_t* f, size_t len)
     case CMD_TITLE_READ:
     case CMD_TITLE_WRITE:
         handle_transfer(p, client, cmd, pl, n);
+        break;
+    case CMD_MEDIA:
+        mixer_media_command(p.media, mixer_media_io_of(p), client, pl, n);
         break;
     default:
         ++p.counters.unhandled;

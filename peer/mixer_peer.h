@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "peer/mixer_media.h"
 #include "peer/mixer_options.h"
 #include "peer/mixer_state.h"
 
@@ -48,6 +49,7 @@ struct mixer_peer {
     mixer_counters counters;
     std::optional<mixer_upload> upload;
     bool dirty = false;   // state changed since the last save
+    mixer_media media;    // the media player and its USB disk
     // What the hotspot scan (command 56) finds; not part of the state.
     std::vector<std::string> hotspots;
 
@@ -81,6 +83,9 @@ bool mixer_set_text(mixer_peer& p, const std::string& key, const std::string& va
 
 // The value the mixer reports for an id now (meters move while read).
 uint16_t mixer_value_now(const mixer_peer& p, param_id id);
+
+// The media player's frames go to the peer's clients, its lines to its log.
+mixer_media_io mixer_media_io_of(mixer_peer& p);
 
 // The identity answer (also the discovery answer): product id, variant, name.
 std::vector<uint8_t> mixer_identity_frame(const mixer_peer& p);

@@ -120,6 +120,7 @@ public:
         peer_.log = [this](const std::string& l) { log_line(l); };
         peer_.now = [] { return tick_ms(); };
         peer_.verbose = !o.quiet;
+        media_io_ = mixer_media_io_of(peer_);
     }
 
     ~server()
@@ -165,6 +166,13 @@ public:
             std::printf("serving %s: TCP %u, UDP %u\n", opt_.bind.c_str(), opt_.tcp_port, opt_.udp_port);
             open_broadcast();
         }
+        if (!opt_.media_dir.empty()) {
+            peer_.media.dir = opt_.media_dir;
+            if (!mixer_media_plug(peer_.media, media_io_, err)) {
+                err = "media folder: " + err;
+                return false;
+            }
+        }
         std::printf("control port 127.0.0.1:%u\n", opt_.ctl_port);
         std::fflush(stdout);
         return true;
@@ -207,6 +215,7 @@ public:
                     service_fd(p.fd, p.revents);
             }
             const uint32_t now = tick_ms();
+            mixer_media_tick(peer_.media, media_io_, now);
             flush_all(now);
             expire_udp(now);
             expire_ctl(now);
@@ -580,6 +589,7 @@ private:
     const mixer_options& opt_;
     mixer_state& state_;
     mixer_peer peer_;
+    mixer_media_io media_io_;
     std::mt19937 rng_;
     std::map<int, client> clients_;
     std::vector<ctl_conn> ctl_;

@@ -22,6 +22,11 @@ public:
     // True when released within ms milliseconds.
     bool wait(int ms)
     {
+        // A look without waiting returns at once when nothing was released:
+        // the standard semaphore spins and yields first, which on a busy
+        // machine gives the processor away for milliseconds on every pass.
+        if (ms <= 0 && count_.load() <= 0)
+            return false;
         if (!sem_.try_acquire_for(std::chrono::milliseconds(ms)))
             return false;
         count_.fetch_sub(1);

@@ -32,6 +32,14 @@ app_core::app_core(const tick_clock& c) : clock(c)
             engine.transport->close();
     };
     hooks.send_identity_query = [this] { link_send_identity_query(engine); };
+    media.clock = &clock;
+    media.link_send = [this](const uint8_t* frame, size_t len) {
+        link_send_built(engine, frame, len);
+        return 0;
+    };
+    media_init(media);
+    engine.hooks.media_frame = [this](const uint8_t* p, size_t n) { media_on_status(media, p, n); };
+    engine.hooks.media_poll = [this] { media_poll(media); };
     hooks.send_text = [this](const char* text) { link_send_text(engine, text); };
     texts.model = MODEL_TEXT;
     texts.hooks.send_command_text = [this](std::string_view t) { return link_send_command_text(engine, t); };
@@ -44,4 +52,6 @@ void app_store_setup(app_core& app)
     param_desc_init();
     param_store_init(app.store, param_defaults());
     scene_names_default(app.scenes);
+    if (app.options.media_log_level >= 0)
+        media_set_log_level(app.media, app.options.media_log_level);
 }

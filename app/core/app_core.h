@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/core/app_options.h"
+#include "app/media/media_client.h"
 #include "app/protocol/device_text.h"
 #include "app/protocol/id_names.h"
 #include "app/protocol/param_store.h"
@@ -72,6 +73,9 @@ struct app_core {
     // The device link's sync engine; its transport and its wake-up are
     // attached by the shell.
     sync_engine engine{clock, timers, store, options};
+    // The media client: fed by the engine's status frames and poll, sends
+    // through the engine; the player page registers its events.
+    media_ctx media;
     // Scene call and save progress, export and import; the scenes page and
     // the panel's scene keys start them.
     scene_jobs scene_work{engine, scenes};
@@ -80,7 +84,8 @@ struct app_core {
 };
 
 // Start-up of the store: layer tables, id descriptors, defaults table, every
-// value at its default, the sixteen scenes named in the current language.
+// value at its default, the sixteen scenes named in the current language;
+// the media client takes its log level from the options.
 void app_store_setup(app_core& app);
 
 // The 1000 ms supervision tick: lock overlay, heartbeat requests, link

@@ -466,6 +466,8 @@ void link_engine_pass(sync_engine& e)
 // ---------------------------------------------------------------------------
 // Sending
 
+void link_send_built(sync_engine& e, const uint8_t* frame, size_t len) { send_raw(e, frame, len); }
+
 void link_send_frame(sync_engine& e, uint8_t cmd, const uint8_t* payload, size_t len)
 {
     const size_t total = link_encode(cmd, payload, len, e.tx_frame);

@@ -162,6 +162,8 @@ void link_dispatch(sync_engine& e, const uint8_t* frame, size_t total);
 
 // Builds a frame and hands it to the transport (payload at most 251 bytes).
 void link_send_frame(sync_engine& e, uint8_t cmd, const uint8_t* payload, size_t len);
+// Hands a frame built elsewhere (the media client's) to the transport.
+void link_send_built(sync_engine& e, const uint8_t* frame, size_t len);
 void link_send_text(sync_engine& e, std::string_view text);            // command 57
 bool link_send_command_text(sync_engine& e, std::string_view text);    // 58, at most 249 bytes
 void link_send_identity_query(sync_engine& e);

@@ -46,14 +46,21 @@ bytes read_for(int fd, int ms)
     return out;
 }
 
-// Asks for id 100 and returns the value the simulator reports, or -1.
+// Asks for id 100 and returns the value the simulator reports, or -1. The
+// simulator also sends frames of its own (media status twice a second), so
+// reading goes on until the answer is among them.
 long ask(int fd)
 {
     const bytes req = make_frame(CMD_REPORT, ids_payload({100}));
     ::send(fd, req.data(), req.size(), MSG_NOSIGNAL);
-    for (const decoded_frame& f : decode_all(read_for(fd, 1000)))
-        if (f.cmd == CMD_REPORT && !f.pairs().empty() && f.pairs()[0].first == 100)
-            return f.pairs()[0].second;
+    bytes got;
+    for (int tries = 0; tries < 20; ++tries) {
+        const bytes more = read_for(fd, 100);
+        got.insert(got.end(), more.begin(), more.end());
+        for (const decoded_frame& f : decode_all(got))
+            if (f.cmd == CMD_REPORT && !f.pairs().empty() && f.pairs()[0].first == 100)
+                return f.pairs()[0].second;
+    }
     return -1;
 }
 
