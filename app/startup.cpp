@@ -24,6 +24,7 @@
 #include "app/ui/pages/device_list.h"
 #include "app/ui/pages/headphone_popup.h"
 #include "app/ui/pages/home_page.h"
+#include "app/ui/pages/scene_page.h"
 #include "app/ui/pages/sys_page.h"
 #include "app/ui/shell_overlays.h"
 #include "app/ui/status_overlay.h"
@@ -71,7 +72,8 @@ void setup_fonts(main_window& window)
     QApplication::setFont(*font_16);
 }
 
-// Device texts to the system page and notices; the copy page's busy flag.
+// Device texts to the system page and notices; the copy page's busy flag;
+// the scene work's notices, progress and save dialog.
 void connect_system_pages(app_core& app)
 {
     sys_page_config& sys = sys_page_setup();
@@ -84,6 +86,7 @@ void connect_system_pages(app_core& app)
     t.device_name = sys_page_set_device_name;
     t.firmware = sys_page_set_firmware;
     app.engine.hooks.writes_drained = copy_page_writes_drained;
+    scene_page_connect(app);
 }
 
 // The root page on the active screen with the main holder; home shows

@@ -3,6 +3,12 @@
 //   set ID VALUE      stores the value and reports it to every client (command 37)
 //   values            all 2834 values, a JSON array
 //   scenes            the sixteen scene names, a JSON array
+//   scene N           stored scene N: its title, 64 channel names and the
+//                     digest of its values, a JSON object
+//   scene N values    its 2834 values, a JSON array
+//   scene N save      stores the current values and channel names into it,
+//                     as the mixer's own panel would; answers the digest
+//   scene N title [TEXT]  sets its title
 //   names             the 64 channel names, a JSON array
 //   stats             frame counters, a JSON object
 //   describe ID       the id and its current value in words

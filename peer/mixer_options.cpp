@@ -37,7 +37,7 @@ std::string mixer_usage()
            "  --variant N      identity variant (default 0x36; another value is a foreign mixer)\n"
            "  --serial DEVICE  serve a serial line (a pseudo-terminal, say) instead of TCP/UDP\n"
            "  --baud N         serial baud rate (default 128000)\n"
-           "  --pace           send no faster than the serial baud rate allows\n"
+           "  --pace           behave as a wire of the baud rate, both directions\n"
            "  --drop FRACTION  drop this fraction of frames in each direction (0..1)\n"
            "  --no-ack         keep writes but never acknowledge them\n"
            "  --delay MS       answer this many milliseconds late\n"

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <map>
 
+#include "app/catalogue/effects.h"
 #include "app/catalogue/param_describe.h"
+#include "app/catalogue/param_layout.h"
 #include "app/protocol/device_text.h"
 #include "app/protocol/link_frame.h"
 #include "app/util/text_util.h"
@@ -128,9 +130,32 @@ std::string text_arg(const uint8_t* t, size_t n)
     return name_of(s.substr(0, s.find('\0')));
 }
 
+// A factory program (1–16) written to an effect return loads its effect
+// type with that type's parameter defaults, as the mixer's effect processor
+// does; user programs keep what the return holds. The loaded values go to
+// every client, the writer included: it asked only for the program.
+void load_fx_program(mixer_peer& p, param_id id, uint16_t program,
+                     std::vector<std::pair<uint16_t, uint16_t>>& loaded)
+{
+    const int fx = id - ID_FX_PROGRAM;
+    if (fx < 0 || fx > 1 || program < 1 || program > FX_TYPES_PER_EFFECT)
+        return;
+    const int type = program + fx * FX_TYPES_PER_EFFECT;
+    int p1 = 0, p2 = 0;
+    if (!fx_type_defaults(type, &p1, &p2))
+        return;
+    const std::pair<param_code, int> values[] = {{CODE_FX_TYPE, type}, {CODE_FX_PARAM1, p1}, {CODE_FX_PARAM2, p2}};
+    for (auto [code, v] : values) {
+        const param_id pid = param_id_of(CHAN_FX, fx, code);
+        p.state.values[pid] = static_cast<uint16_t>(v);
+        loaded.emplace_back(pid, static_cast<uint16_t>(v));
+    }
+    p.dirty = true;
+}
+
 void handle_write(mixer_peer& p, int client, const uint8_t* pl, size_t n)
 {
-    std::vector<std::pair<uint16_t, uint16_t>> acks, changed;
+    std::vector<std::pair<uint16_t, uint16_t>> acks, changed, loaded;
     for (size_t i = 0; i + 4 <= n; i += 4) {
         const uint16_t id = be16(pl + i);
         const uint16_t v = be16(pl + i + 2);
@@ -147,11 +172,14 @@ void handle_write(mixer_peer& p, int client, const uint8_t* pl, size_t n)
             p.dirty = true;
         }
         acks.emplace_back(id, p.state.values[id]);
+        load_fx_program(p, id, v, loaded);
     }
     if (!p.options.no_ack)
         send_pairs(p, client, false, CMD_WRITE, acks);
     if (!changed.empty())
         send_pairs(p, client, true, CMD_DEVICE_CHANGE, changed);
+    if (!loaded.empty())
+        send_pairs(p, ALL_CLIENTS, true, CMD_DEVICE_CHANGE, loaded);
 }
 
 void handle_request(mixer_peer& p, int client, const uint8_t* pl, size_t n)
@@ -189,10 +217,7 @@ void handle_scene_save(mixer_peer& p, int client, int n)
         log(p, "scene save to scene " + std::to_string(n) + " ignored");
         return;
     }
-    mixer_scene& sc = p.state.scenes[n - 1];
-    sc.values = p.state.values;
-    sc.names = p.state.channel_names;
-    p.dirty = true;
+    mixer_scene_store(p, n);
     reply(p, client, CMD_SCENE_SAVE, {static_cast<uint8_t>(n)});
 }
 
@@ -370,6 +395,16 @@ void handle_transfer(mixer_peer& p, int client, uint8_t cmd, const uint8_t* pl, 
 }
 
 }  // namespace
+
+void mixer_scene_store(mixer_peer& p, int n)
+{
+    if (n < 1 || n > MIXER_SCENES)
+        return;
+    mixer_scene& sc = p.state.scenes[n - 1];
+    sc.values = p.state.values;
+    sc.names = p.state.channel_names;
+    p.dirty = true;
+}
 
 uint16_t mixer_value_now(const mixer_peer& p, param_id id)
 {

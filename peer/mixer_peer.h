@@ -65,6 +65,9 @@ void mixer_set_value(mixer_peer& p, param_id id, uint16_t value);
 bool mixer_set_device_name(mixer_peer& p, const std::string& name);
 const std::string& mixer_device_name(mixer_peer& p);
 
+// Stores the current values and channel names into scene n (1-16).
+void mixer_scene_store(mixer_peer& p, int n);
+
 // The value the mixer reports for an id now (meters move while read).
 uint16_t mixer_value_now(const mixer_peer& p, param_id id);
 

@@ -15,6 +15,7 @@ app_core::app_core(const tick_clock& c) : clock(c)
     };
     links_connect(store);
     scene_store_connect(scenes, engine);
+    scene_jobs_connect(scene_work);
     engine.names = &names;
     engine.hooks.value_report = [this] { shell_value_report(*this); };
     engine.hooks.apply_lock_mode = [this](int mode) { lock_mode = mode; };

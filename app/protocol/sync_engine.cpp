@@ -161,14 +161,16 @@ void handle_network(sync_engine& e, const uint8_t* p, size_t n)
     e.hooks.hotspot_names(names);
 }
 
-void handle_transfer(sync_engine& e, uint8_t cmd, const uint8_t* p, size_t n)
+// A transfer answer that matches the request: its content is stored and its
+// reply flag set. True when it matched.
+bool take_transfer(sync_engine& e, uint8_t cmd, const uint8_t* p, size_t n)
 {
     if (n < 1 || p[0] != e.xfer_tag)
-        return;
+        return false;
     switch (cmd) {
     case CMD_VALUE_READ: {
         if (n < 4 || be16(p + 2) != e.xfer_start)
-            return;
+            return false;
         // The count is limited to the values the frame really holds.
         const size_t count = std::min<size_t>(p[1], (n - 4) / 2);
         for (size_t k = 0; k < count; ++k) {
@@ -176,35 +178,38 @@ void handle_transfer(sync_engine& e, uint8_t cmd, const uint8_t* p, size_t n)
             if (id < PARAM_COUNT)
                 e.xfer_values[id] = be16(p + 4 + 2 * k);
         }
+        e.xfer_count = static_cast<uint8_t>(count);
         e.xfer_reply[XFER_VALUE_READ] = true;
-        break;
+        return true;
     }
     case CMD_VALUE_WRITE:
-        if (n >= 4 && be16(p + 2) == e.xfer_start)
-            e.xfer_reply[XFER_VALUE_WRITE] = true;
-        break;
+        if (n < 4 || be16(p + 2) != e.xfer_start)
+            return false;
+        e.xfer_reply[XFER_VALUE_WRITE] = true;
+        return true;
     case CMD_COMMIT:
         e.xfer_reply[XFER_COMMIT] = true;
-        break;
+        return true;
     case CMD_NAME_READ:
-        if (n >= 2 && p[1] < CHAN_NAME_COUNT && p[1] == e.xfer_index) {
-            e.xfer_names[p[1]] = text_of(p + 2, n - 2, NAME_MAX_BYTES);
-            e.xfer_reply[XFER_NAME_READ] = true;
-        }
-        break;
+        if (n < 2 || p[1] >= CHAN_NAME_COUNT || p[1] != e.xfer_index)
+            return false;
+        e.xfer_names[p[1]] = text_of(p + 2, n - 2, NAME_MAX_BYTES);
+        e.xfer_reply[XFER_NAME_READ] = true;
+        return true;
     case CMD_NAME_WRITE:
-        if (n >= 2 && p[1] == e.xfer_index)
-            e.xfer_reply[XFER_NAME_WRITE] = true;
-        break;
+        if (n < 2 || p[1] != e.xfer_index)
+            return false;
+        e.xfer_reply[XFER_NAME_WRITE] = true;
+        return true;
     case CMD_TITLE_READ:
         e.xfer_title = text_of(p + 1, n - 1, NAME_MAX_BYTES);
         e.xfer_reply[XFER_TITLE_READ] = true;
-        break;
+        return true;
     case CMD_TITLE_WRITE:
         e.xfer_reply[XFER_TITLE_WRITE] = true;
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 
@@ -406,7 +411,8 @@ void link_dispatch(sync_engine& e, const uint8_t* frame, size_t total)
     case CMD_NAME_WRITE:
     case CMD_TITLE_READ:
     case CMD_TITLE_WRITE:
-        handle_transfer(e, cmd, p, n);
+        if (take_transfer(e, cmd, p, n) && e.hooks.transfer_reply)
+            e.hooks.transfer_reply();
         break;
     case CMD_PANEL_EVENTS:
     case CMD_PANEL:

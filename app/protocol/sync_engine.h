@@ -84,6 +84,9 @@ struct link_hooks {
     // Media status frames (113) and the media client's poll at the end of a pass.
     std::function<void(const uint8_t* payload, size_t len)> media_frame;
     std::function<void()> media_poll;
+    // A scene-transfer answer set its reply flag: the transfer can take its
+    // next step at once instead of at its next poll.
+    std::function<void()> transfer_reply;
     // Command 56: the hotspot names, each cut to HOTSPOT_NAME_MAX bytes.
     std::function<void(const std::vector<std::string>&)> hotspot_names;
 
@@ -140,6 +143,7 @@ struct sync_engine {
     uint16_t xfer_start = 0;
     uint8_t xfer_index = 0;
     bool xfer_reply[XFER_COUNT] = {};
+    uint8_t xfer_count = 0;   // values the last accepted value block held
     uint16_t xfer_values[PARAM_COUNT] = {};
     std::string xfer_names[CHAN_NAME_COUNT];
     std::string xfer_title;

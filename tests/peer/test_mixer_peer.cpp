@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/catalogue/param_layout.h"
 #include "app/protocol/defaults.h"
 #include "app/protocol/link_frame.h"
 #include "peer/mixer_ctl.h"
@@ -104,6 +105,28 @@ TEST_F(PeerTest, WriteIsAcknowledgedWithHeldValuesAndReportedToOthers)
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].cmd(), CMD_DEVICE_CHANGE);
     EXPECT_EQ(state.values[72], 900);
+}
+
+TEST_F(PeerTest, FactoryProgramLoadsItsEffectTypeForEveryClient)
+{
+    const uint16_t fx2_type = param_id_of(CHAN_FX, 1, CODE_FX_TYPE);
+    const uint16_t fx2_p1 = param_id_of(CHAN_FX, 1, CODE_FX_PARAM1);
+    const uint16_t fx2_p2 = param_id_of(CHAN_FX, 1, CODE_FX_PARAM2);
+    state.values[fx2_p1] = 99;
+    in(1, CMD_WRITE, pairs({{ID_FX_PROGRAM + 1, 3}}));   // effect 2's third program: plate reverb
+    EXPECT_EQ(state.values[fx2_type], 19);
+    EXPECT_EQ(state.values[fx2_p1], 8);
+    EXPECT_EQ(state.values[fx2_p2], 80);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[2].to, -(ALL_CLIENTS + 100)) << "the writer hears what the program loaded";
+    EXPECT_EQ(out[2].cmd(), CMD_DEVICE_CHANGE);
+    EXPECT_EQ(out[2].payload(), pairs({{fx2_type, 19}, {fx2_p1, 8}, {fx2_p2, 80}}));
+
+    // A user program keeps the return's type and parameters.
+    out.clear();
+    in(1, CMD_WRITE, pairs({{ID_FX_PROGRAM + 1, 20}}));
+    EXPECT_EQ(state.values[fx2_type], 19);
+    EXPECT_EQ(out.size(), 2u);
 }
 
 TEST_F(PeerTest, RequestsAreAnsweredInFramesOfSixtyPairs)
