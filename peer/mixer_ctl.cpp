@@ -15,6 +15,7 @@
 
 #include "app/catalogue/param_describe.h"
 #include "app/util/text_util.h"
+#include "app/protocol/net_settings.h"
 #include "peer/mixer_peer.h"
 
 namespace {
@@ -125,6 +126,27 @@ std::string scene_command(mixer_peer& p, const std::string& line)
     return "error: usage: scene N (1-16) [values | save | title TEXT]";
 }
 
+// A JSON array of strings, each a hotspot name (1 to 32 bytes).
+bool parse_name_list(const std::string& text, std::vector<std::string>& out)
+{
+    cJSON* a = cJSON_ParseWithLength(text.data(), text.size());
+    bool ok = cJSON_IsArray(a);
+    const cJSON* items = ok ? a : nullptr;
+    const cJSON* it = nullptr;
+    cJSON_ArrayForEach(it, items)
+    {
+        // A JSON string may hold a zero byte that cJSON ends the text at: refused too.
+        const size_t len = cJSON_IsString(it) ? std::strlen(it->valuestring) : 0;
+        if (len == 0 || len > HOTSPOT_NAME_MAX) {
+            ok = false;
+            break;
+        }
+        out.emplace_back(it->valuestring, len);
+    }
+    cJSON_Delete(a);
+    return ok;
+}
+
 std::string stats(const mixer_peer& p)
 {
     cJSON* o = cJSON_CreateObject();
@@ -200,6 +222,30 @@ std::string mixer_ctl_execute(mixer_peer& p, const std::string& line)
         if (!mixer_set_device_name(p, name[1]))
             return "error: a device name has at most 32 bytes";
         return "ok " + name[1];
+    }
+    if (cmd == "text") {
+        // The value is the whole rest of the line, blanks included.
+        const auto kv = words(line, 3);
+        if (kv.size() < 2)
+            return "error: usage: text KEY [VALUE]";
+        const auto it = p.state.texts.find(kv[1]);
+        if (it == p.state.texts.end())
+            return "error: no device text " + kv[1];
+        if (kv.size() == 2)
+            return "ok " + it->second;
+        if (!mixer_set_text(p, kv[1], kv[2]))
+            return "error: a device text has at most 63 bytes";
+        return "ok " + kv[2];
+    }
+    if (cmd == "hotspots") {
+        const auto arg = words(line, 2);
+        if (arg.size() == 2) {
+            std::vector<std::string> list;
+            if (!parse_name_list(arg[1], list))
+                return "error: usage: hotspots [JSON array of names of at most 32 bytes]";
+            p.hotspots = std::move(list);
+        }
+        return "ok " + json_names(p.hotspots.data(), p.hotspots.size());
     }
     if (cmd == "stats" && w.size() == 1)
         return "ok " + stats(p);

@@ -15,6 +15,9 @@
 //   parse ID TEXT     the raw value that typed TEXT would set, or a refusal
 //   devname [NAME]    the device name; with NAME, renames the mixer and tells
 //                     every client (command 57)
+//   text KEY [VALUE]  a device text (ETH_IP, WIFI_STATE, ...); with VALUE, sets it
+//   hotspots [JSON]   the names the hotspot scan finds; with a JSON array of
+//                     names, replaces them
 // Answers begin with "ok " or "error: ".
 #pragma once
 #include <cstdint>

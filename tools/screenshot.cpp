@@ -5,6 +5,7 @@
 // of input 1 (a handle held) and of the fixed pair 13/14, once the first full
 // read from the mixer named in nativecfg.ini has finished; with --devices,
 // the device list once its search has listed the mixers it found; with
+// --network, the network page, its hotspot dialog and the lock dialog; with
 // --scaled, after the read, the window as it is (layer 1 after start-up, on a
 // scaled desktop) in the screen's own pixels; with --dynamics input 1's
 // dynamics page and aux output 1's page with its compressor.
@@ -26,6 +27,10 @@
 #include "app/ui/pages/lang_page.h"
 #include "app/ui/pages/layer_page.h"
 #include "app/ui/pages/mute_group_page.h"
+#include "app/ui/pages/hotspot_dialog.h"
+#include "app/ui/pages/network_page.h"
+#include "app/ui/pages/password_dialog.h"
+#include "app/ui/pages/sys_page.h"
 #include "app/ui/pages/output_page.h"
 #include "app/ui/pages/scene_page.h"
 #include "app/ui/pages/setting_page.h"
@@ -248,6 +253,39 @@ void shoot_scenes(main_window& w)
     });
 }
 
+// The network page as the mixer reported it, the hotspot dialog after a
+// scan with one hotspot chosen, then the lock dialog: opened from the
+// system page, and covering everything once the mixer reports the lock.
+void shoot_network(main_window& w)
+{
+    home_page_record()->system_btn->click();
+    setting_select_entry(3);
+    QTimer::singleShot(1000, &w, [&w] {
+        save(w, "screenshot_network.png");
+        network_page_record()->hotspots->click();   // shown in station mode
+        hotspot_dialog()->refresh->click();
+        QTimer::singleShot(600, &w, [&w] {
+            hotspot_dialog_widgets* h = hotspot_dialog();
+            if (h->list->count() > 1)
+                h->list->setCurrentRow(1);
+            h->password->set_secret("stage-2024");
+            save(w, "screenshot_hotspots.png");
+            hotspot_dialog_close();
+            setting_select_entry(5);
+            QTimer::singleShot(300, &w, [&w] {
+                sys_page_record()->lock_key->click();
+                lock_dialog()->field->set_secret("");   // the mixer's password is empty
+                lock_dialog()->lock_key->click();
+                QTimer::singleShot(1000, &w, [&w] {
+                    lock_dialog()->field->set_secret("1234");
+                    save(w, "screenshot_lock.png");
+                    w.close();
+                });
+            });
+        });
+    });
+}
+
 // Input 1 with band 3's handle held (its info box shown), then input 13/14.
 void shoot_input(main_window& w)
 {
@@ -372,6 +410,8 @@ int main(int argc, char** argv)
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_settings); };
     else if (mode == "--scenes")
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_scenes); };
+    else if (mode == "--network")
+        kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_network); };
     else if (mode == "--input")
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_input); };
     else if (mode == "--dynamics")

@@ -86,6 +86,10 @@ void app_store_setup(app_core& app);
 // The 1000 ms supervision tick: lock overlay, heartbeat requests, link
 // supervision, reconnect countdown.
 void supervision_tick(app_core& app);
+// The lock overlay for the current lock mode: present unless the mode is
+// free, or media only while the player is shown. Run by every tick and at
+// once when a full read has read the mode.
+void lock_overlay_apply(app_core& app);
 // Starts the repeating supervision tick on the core timers.
 void supervision_start(app_core& app);
 // Called by the frame codec whenever a value report (command 6) is decoded.

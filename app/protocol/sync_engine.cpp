@@ -34,6 +34,7 @@ void send_raw(sync_engine& e, const uint8_t* data, size_t len)
     if (o.print_sent) {
         // A sent frame is one whole frame: only device texts can hold secrets.
         link_redactor r;
+        r.plain_from = len - LINK_CRC;
         const bool text = len > 2 && (data[2] == CMD_TEXT || data[2] == CMD_COMMAND_TEXT);
         link_dump(stdout, "S: ", data, len, e.clock.now_ms(), text ? &r : nullptr);
     }
@@ -146,19 +147,8 @@ void handle_channel_name(sync_engine& e, const uint8_t* p, size_t n)
 // upper bound; names end where the frame ends.
 void handle_network(sync_engine& e, const uint8_t* p, size_t n)
 {
-    if (n < 1 || !e.hooks.hotspot_names)
-        return;
-    std::vector<std::string> names;
-    size_t at = 1;
-    for (int k = 0; k < p[0] && at < n; ++k) {
-        const uint8_t* s = p + at;
-        const void* z = std::memchr(s, 0, n - at);
-        const size_t len = z ? static_cast<size_t>(static_cast<const uint8_t*>(z) - s) : n - at;
-        names.push_back(utf8_cut(std::string_view(reinterpret_cast<const char*>(s), len),
-                                 HOTSPOT_NAME_MAX));
-        at += len + 1;
-    }
-    e.hooks.hotspot_names(names);
+    if (e.hooks.hotspot_names)
+        e.hooks.hotspot_names(hotspot_names_parse(p, n));
 }
 
 // A transfer answer that matches the request: its content is stored and its
@@ -511,6 +501,8 @@ void link_send_pair_now(sync_engine& e, param_id id, uint16_t value)
     put_be16(pair + 2, value);
     link_send_frame(e, CMD_WRITE, pair, sizeof pair);
 }
+
+void link_request_factory_reset(sync_engine& e) { link_send_pair_now(e, ID_FACTORY_RESET, FACTORY_RESET_TRIGGER); }
 
 // ---------------------------------------------------------------------------
 // Channel names
