@@ -9,6 +9,7 @@
 #include "app/protocol/device_text.h"
 #include "app/protocol/link_frame.h"
 #include "app/util/text_util.h"
+#include "peer/mixer_claim.h"
 
 namespace {
 
@@ -128,9 +129,18 @@ std::string text_arg(const uint8_t* t, size_t n)
     return name_of(s.substr(0, s.find('\0')));
 }
 
+// Every client learns who holds the media player now.
+void announce_claim(mixer_peer& p)
+{
+    log(p, p.media.owner >= 0 ? "media player claimed by client " + std::to_string(p.media.owner)
+                              : std::string("media player released"));
+    send_pairs(p, ALL_CLIENTS, true, CMD_DEVICE_CHANGE, mixer_claim_pairs(p.media));
+}
+
 void handle_write(mixer_peer& p, int client, const uint8_t* pl, size_t n)
 {
     std::vector<std::pair<uint16_t, uint16_t>> acks, changed;
+    bool owner_changed = false;
     for (size_t i = 0; i + 4 <= n; i += 4) {
         const uint16_t id = be16(pl + i);
         const uint16_t v = be16(pl + i + 2);
@@ -139,6 +149,11 @@ void handle_write(mixer_peer& p, int client, const uint8_t* pl, size_t n)
             continue;
         }
         ++p.counters.writes;
+        if (mixer_claim_id(id)) {
+            owner_changed |= mixer_claim_write(p.media, client, id, v, p.now ? p.now() : 0);
+            acks.emplace_back(id, mixer_claim_value(p.media, client, id));
+            continue;
+        }
         if (p.state.values[id] != v) {
             p.state.values[id] = v;
             if (p.verbose)
@@ -152,6 +167,8 @@ void handle_write(mixer_peer& p, int client, const uint8_t* pl, size_t n)
         send_pairs(p, client, false, CMD_WRITE, acks);
     if (!changed.empty())
         send_pairs(p, client, true, CMD_DEVICE_CHANGE, changed);
+    if (owner_changed)
+        announce_claim(p);
 }
 
 void handle_request(mixer_peer& p, int client, const uint8_t* pl, size_t n)
@@ -160,7 +177,7 @@ void handle_request(mixer_peer& p, int client, const uint8_t* pl, size_t n)
     for (size_t i = 0; i + 2 <= n; i += 2) {
         const uint16_t id = be16(pl + i);
         if (param_valid(id))
-            pairs.emplace_back(id, mixer_value_now(p, id));
+            pairs.emplace_back(id, mixer_claim_id(id) ? mixer_claim_value(p.media, client, id) : mixer_value_now(p, id));
     }
     send_pairs(p, client, false, CMD_REPORT, pairs);
 }
@@ -420,6 +437,19 @@ mixer_media_io mixer_media_io_of(mixer_peer& p)
     io.to_all = [&p](const std::vector<uint8_t>& f) { p.send_others(ALL_CLIENTS, f); };
     io.log = [&p](const std::string& line) { log(p, line); };
     return io;
+}
+
+void mixer_client_gone(mixer_peer& p, int client)
+{
+    p.media.open_folder.erase(client);
+    if (mixer_claim_drop(p.media, client))
+        announce_claim(p);
+}
+
+void mixer_peer_tick(mixer_peer& p, uint32_t now)
+{
+    if (mixer_claim_expire(p.media, now))
+        announce_claim(p);
 }
 
 void mixer_set_value(mixer_peer& p, param_id id, uint16_t value)
