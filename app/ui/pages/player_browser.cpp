@@ -108,7 +108,7 @@ media_list* make_list(QWidget* parent)
     l->setFont(*font_get(18));
     l->set_row_height(LIST_ROW_H);
     l->setContentsMargins(4, 4, 4, 4);
-    l->setAutoFillBackground(true);
+    l->setAttribute(Qt::WA_StyledBackground);
     l->setStyleSheet(QString("background: %1; border: 1px solid %2; border-radius: 4px;")
                          .arg(css565(LIST_BG), css565(LIST_BORDER)));
     return l;

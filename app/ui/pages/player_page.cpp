@@ -401,7 +401,9 @@ void on_time(int seconds, int total_min, int total_sec, uint32_t file_id, uint32
     if (!same) {
         r->new_file = false;
         r->playing_id = file_id;
-        browser_follow(*r);
+        // Within ten seconds of a touch the view stays; the touch timer follows then.
+        if (!r->touched)
+            browser_follow(*r);
     }
     player_time_report(r->time, same, seconds, total_min, total_sec);
     const int progress = player_progress(r->time);
@@ -631,6 +633,11 @@ void player_create(page_object* page, page_id)
     r.sources = new QComboBox(page);
     r.sources->setFont(*font_get(20));
     r.sources->setFixedSize(260, 44);
+    r.sources->setStyleSheet(QString("QComboBox { color: white; background: %1; border: 1px solid %2; border-radius: 4px;"
+                                     " padding-left: 12px; }"
+                                     "QComboBox QAbstractItemView { color: white; background: %1;"
+                                     " selection-background-color: %3; }")
+                                 .arg(css565(PANEL_BG), css565(0x4A69), css565(MEDIA_LIST_SELECTED)));
     fill_sources(r);
     header->addWidget(r.back_key);
     header->addWidget(r.sources);
