@@ -104,7 +104,7 @@ TEST_F(PlayerEndToEnd, BrowseStartPauseNextAndPull)
 
         // Pause, then next: the simulator's state changes and the page follows.
         QTest::mouseClick(r.play_key, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return media_number("state") == MEDIA_STATE_PAUSED; }, ANSWER_WAIT_MS));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return media_number("state") == static_cast<double>(MEDIA_STATE_PAUSED); }, ANSWER_WAIT_MS));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !r.playing; }, ANSWER_WAIT_MS));
         EXPECT_EQ(r.play_key->image_path(), "res/media/png_icon_play.png");
         const double before = media_number("current");

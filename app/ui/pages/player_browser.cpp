@@ -7,7 +7,7 @@
 #include "app/core/app_core.h"
 #include "app/ui/font_cache.h"
 #include "app/ui/res_image.h"
-#include "app/ui/pages/player_page.h"
+#include "app/ui/pages/player_record.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/buttons.h"
 #include "app/util/translate.h"

@@ -719,18 +719,6 @@ const bool registered = page_register(player_page_desc());
 
 }  // namespace
 
-player_record::~player_record()
-{
-    for (timer_id* t : {&touched_timer, &pending_timer, &spinner_timer})
-        stop_timer(*t);
-}
-
-player_module& player_state()
-{
-    static player_module m;
-    return m;
-}
-
 page_desc player_page_desc()
 {
     page_desc d;
@@ -745,12 +733,6 @@ page_desc player_page_desc()
 }
 
 player_record* player_page_record() { return g_player ? g_player->data_as<player_record>() : nullptr; }
-
-media_ctx* player_media()
-{
-    app_core* core = ui_core();
-    return core ? &core->media : nullptr;
-}
 
 media_events player_media_events()
 {
