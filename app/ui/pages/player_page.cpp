@@ -1,6 +1,5 @@
 #include "app/ui/pages/player_page.h"
 
-#include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
