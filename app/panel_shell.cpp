@@ -4,12 +4,14 @@
 #include <QPointer>
 
 #include "app/core/app_core.h"
+#include "app/media/player_rules.h"
 #include "app/ui/page_manager.h"
 #include "app/ui/pages/efx_page.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/input_page.h"
 #include "app/ui/pages/layer_page.h"
 #include "app/ui/pages/output_page.h"
+#include "app/ui/pages/player_record.h"
 #include "app/ui/pages/scene_page.h"
 
 // The panel names the pages by the page manager's numbers.
@@ -19,9 +21,6 @@ static_assert(int{PANEL_PAGE_BRIEF} == PAGE_BRIEF && int{PANEL_PAGE_INPUT} == PA
               int{PANEL_PAGE_SETTING} == PAGE_SETTING);
 
 namespace {
-
-constexpr int PLAYER_KIND_UDISK = 2;
-constexpr int PLAYER_KIND_RECORDER = 5;
 
 int shown_page()
 {
@@ -66,7 +65,7 @@ void panel_shell_connect(app_core& app)
     h.open_brief = [] { page_open_brief(0); };
     // The player opens on the recorder while the mixer records.
     h.open_player = [&app] {
-        page_open_player(media_play_state(app.media) == MEDIA_STATE_RECORDING ? PLAYER_KIND_RECORDER
+        page_open_player(media_play_state(app.media) == MEDIA_STATE_RECORDING ? PLAYER_KIND_RECORD
                                                                              : PLAYER_KIND_UDISK);
     };
     h.open_settings = page_open_settings;
@@ -76,6 +75,12 @@ void panel_shell_connect(app_core& app)
     h.pass_encoder = [](int index, int step) { page_send(page_root(), page_msg::encoder(index, step), true); };
     h.scene_confirm = [](int kind, int scene, std::function<void()> confirmed) {
         scene_confirm(kind, scene, [confirmed = std::move(confirmed)](void*) { confirmed(); });
+    };
+
+    // The player blinks the media key while the mixer records.
+    player_state().panel_light = [&p](int light, bool on) { panel_light_set(p, light, on); };
+    h.light_held = [&app](int light) {
+        return light == PLAYER_MEDIA_LIGHT && timer_running(app.timers, player_state().blink_timer);
     };
 
     home_page_hooks().refresh_panel_lights = [&p] { panel_lights_refresh(p); };

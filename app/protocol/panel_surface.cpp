@@ -141,14 +141,12 @@ std::bitset<PANEL_LIGHT_COUNT> lights_compute(panel_surface& p, std::bitset<PANE
             lit.set(LIGHT_MAIN_SELECT);
         else if (type == CHAN_FX && (channel == 0 || channel == 1))
             lit.set(static_cast<size_t>(LIGHT_FX_SELECT + channel));
-        else
-            for (int pos = 0; pos < PANEL_STRIPS; ++pos) {
-                int t = 0, c = 0;
-                if (panel_channel_at(p, pos, t, c) && t == type && c == channel) {
-                    lit.set(static_cast<size_t>(LIGHT_SELECT + pos));
-                    break;
-                }
-            }
+        else if (chan_valid(type, channel)) {
+            // The slot table gives both channels of a stereo strip its position.
+            int pos = POSITION_NONE;
+            if (layer_of_slot(chan_slot_of(type, channel), &pos) == layer && pos < PANEL_STRIPS)
+                lit.set(static_cast<size_t>(LIGHT_SELECT + pos));
+        }
     }
 
     // 2. Page lights.
@@ -203,6 +201,10 @@ std::bitset<PANEL_LIGHT_COUNT> lights_compute(panel_surface& p, std::bitset<PANE
         lit.set(LIGHT_LOCK);
     else if (mode == LOCK_LOCKED && blink_running(p, p.lock_blink_timer))
         keep.set(LIGHT_LOCK);
+    if (p.hooks.light_held)
+        for (int n = 0; n < PANEL_LIGHT_COUNT; ++n)
+            if (p.hooks.light_held(n))
+                keep.set(static_cast<size_t>(n));
     return lit;
 }
 
@@ -412,7 +414,7 @@ void panel_apply_lock_mode(panel_surface& p, int mode)
 
 void panel_key(panel_surface& p, uint16_t code)
 {
-    const int key = code & ~PANEL_LONG_PRESS & 0xFFFF;
+    const int key = code & 0x7FFF;
     const bool long_pressed = (code & PANEL_LONG_PRESS) != 0;
     if (blink_running(p, p.scene_blink_timer) || screen_locked(p))
         return;

@@ -127,6 +127,9 @@ struct panel_hooks {
     // The scenes page's confirmation (SCENE_CONFIRM_CALL or _SAVE, scene
     // 1-16); `confirmed` runs when the operator accepts and the work starts.
     std::function<void(int kind, int scene, std::function<void()> confirmed)> scene_confirm;
+    // True for a light that a blink of the screen's own drives (the player's
+    // media key while the mixer records): computing the lights leaves it.
+    std::function<bool(int light)> light_held;
 };
 
 struct panel_surface {
