@@ -4,7 +4,10 @@
 //   values            all 2834 values, a JSON array
 //   scenes            the sixteen scene names, a JSON array
 //   names             the 64 channel names, a JSON array
-//   stats             frame counters, a JSON object
+//   stats             frame counters, a JSON object; "repeats" counts per
+//                     command the items that arrived again
+//   repeats CMD       the items of command CMD that arrived more than once
+//                     and how often, a JSON object
 //   describe ID       the id and its current value in words
 //   parse ID TEXT     the raw value that typed TEXT would set, or a refusal
 // Answers begin with "ok " or "error: ".

@@ -40,11 +40,13 @@ std::string mixer_usage()
            "  --pace           send no faster than the serial baud rate allows\n"
            "  --drop FRACTION  drop this fraction of frames in each direction (0..1)\n"
            "  --no-ack         keep writes but never acknowledge them\n"
+           "  --unanswered ID  never report or acknowledge this id (repeatable)\n"
            "  --delay MS       answer this many milliseconds late\n"
            "  --seed N         seed of the fault injection (default random)\n"
            "  --quiet          log only what is not handled\n"
            "  --help           this text\n"
-           "ctl commands: get ID | set ID VALUE | values | scenes | names | stats | describe ID | parse ID TEXT\n";
+           "ctl commands: get ID | set ID VALUE | values | scenes | names | stats | repeats CMD | describe ID |\n"
+           "              parse ID TEXT\n";
 }
 
 std::string mixer_default_state_file()
@@ -151,6 +153,16 @@ int mixer_parse_args(int argc, char** argv, mixer_options& o, std::string& error
             o.drop = d;
         } else if (a == "--no-ack") {
             o.no_ack = true;
+        } else if (a == "--unanswered") {
+            const char* v = value();
+            unsigned long n = 0;
+            if (!v)
+                return -1;
+            if (!parse_uint(v, 2833, n)) {
+                error = "bad id: " + std::string(v);
+                return -1;
+            }
+            o.unanswered.insert(static_cast<uint16_t>(n));
         } else if (a == "--delay") {
             const char* v = value();
             unsigned long n = 0;

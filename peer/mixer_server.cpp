@@ -1,5 +1,6 @@
 #include "peer/mixer_server.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -183,7 +184,7 @@ public:
             }
             for (ctl_conn& k : ctl_)
                 add(k.fd, static_cast<short>(k.out.empty() ? POLLIN : POLLOUT));
-            ::poll(fds.data(), fds.size(), paced_pending() ? 2 : 10);
+            ::poll(fds.data(), fds.size(), poll_timeout(tick_ms()));
             for (const pollfd& p : fds) {
                 if (!p.revents)
                     continue;
@@ -375,6 +376,17 @@ private:
             if (!c.tx.empty())
                 write_tx(id, c, now);
         }
+    }
+
+    // Wakes when the next held-back answer is due, so --delay is kept to
+    // the millisecond rather than to the next 10 ms look.
+    int poll_timeout(uint32_t now) const
+    {
+        int t = paced_pending() ? 2 : 10;
+        for (const auto& [id, c] : clients_)
+            if (!c.delayed.empty())
+                t = std::min(t, std::max(0, static_cast<int>(static_cast<int32_t>(c.delayed.front().due - now))));
+        return t;
     }
 
     bool paced_pending() const

@@ -19,6 +19,7 @@ app_core::app_core(const tick_clock& c) : clock(c)
     engine.hooks.value_report = [this] { shell_value_report(*this); };
     engine.hooks.apply_lock_mode = [this](int mode) { lock_mode = mode; };
     hooks.transport_open = [this] {
+        link_round_trip_reset(engine);   // a new connection may lead elsewhere
         if (engine.transport)
             engine.transport->open();
     };

@@ -70,7 +70,7 @@ static void request_filtered(param_store& s, param_id id, bool exclude_meters)
     if (exclude_meters && param_is_meter(id))
         s.read_set.arm_without_bit(id);
     else
-        s.read_set.mark(id);
+        s.read_set.mark_read(id);
 }
 
 void param_request(param_store& s, param_id id)
