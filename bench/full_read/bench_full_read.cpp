@@ -16,10 +16,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "tests/support/link_counter.h"
 #include "tests/support/mixer_process.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/surface_core.h"
@@ -35,48 +35,14 @@ constexpr double FLOOR_IN = PARAM_COUNT * 4.0 + READ_FRAMES * LINK_MIN_FRAME;
 
 double wire_s(double bytes) { return bytes * 10.0 / WIRE_BAUD; }
 
-bool tick_asks_for(uint16_t id) { return id == ID_HEARTBEAT || (id >= ID_STATUS_FIRST && id <= ID_STATUS_LAST); }
-
-// Counts what passes while a read is measured, then hands it on. Every send
-// is one whole frame.
-struct counting_transport final : link_transport {
-    link_transport& inner;
-    bool counting = false;
-    uint64_t sent = 0, received = 0;
-    int request_frames = 0;
-    std::map<uint16_t, int> asked;
-    explicit counting_transport(link_transport& t) : inner(t) {}
-    void open() override { inner.open(); }
-    void close() override { inner.close(); }
-    size_t queued_bytes() const override { return inner.queued_bytes(); }
-    int poll(ring_buf* q) override
-    {
-        const int n = inner.poll(q);
-        if (n > 0 && counting)
-            received += static_cast<uint64_t>(n);
-        return n;
-    }
-    void send(const uint8_t* d, size_t n) override
-    {
-        inner.send(d, n);
-        if (!counting)
-            return;
-        sent += n;
-        if (n >= LINK_MIN_FRAME && d[2] == CMD_REPORT) {
-            ++request_frames;
-            for (size_t i = LINK_HEADER; i + 1 < n - LINK_CRC; i += 2)
-                ++asked[static_cast<uint16_t>(d[i] << 8 | d[i + 1])];
-        }
-    }
-    int repeats() const
-    {
-        int r = 0;
-        for (const auto& [id, k] : asked)
-            if (!tick_asks_for(id))
-                r += k - 1;
-        return r;
-    }
-};
+int repeat_requests(const link_counter& c)
+{
+    int r = 0;
+    for (const auto& [id, k] : c.asked)
+        if (!tick_asks_for(id))
+            r += k - 1;
+    return r;
+}
 
 struct result {
     double seconds = 0;
@@ -91,7 +57,7 @@ result one_read(int kind, const char* serial)
     cfg.tcp_port = TCP_PORT;
     cfg.udp_port = UDP_PORT;
     surface_core s(kind, cfg, serial);
-    counting_transport counter(s.port);
+    link_counter counter(s.port);
     s.app.engine.transport = &counter;
     // Counting starts as the full read marks every id, before its first frame.
     std::chrono::steady_clock::time_point t0;
@@ -104,10 +70,10 @@ result one_read(int kind, const char* serial)
     result r;
     r.ok = s.run_until([&] { return s.read_finished(); }, std::chrono::seconds(60));
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    r.sent = counter.sent;
-    r.received = counter.received;
+    r.sent = counter.sent_bytes;
+    r.received = counter.received_bytes;
     r.request_frames = counter.request_frames;
-    r.repeats = counter.repeats();
+    r.repeats = repeat_requests(counter);
     s.app.engine.transport = &s.port;
     return r;
 }
