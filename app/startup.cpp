@@ -11,6 +11,7 @@
 #include "app/catalogue/chan_names.h"
 #include "app/catalogue/param_layout.h"
 #include "app/core/cmdline.h"
+#include "app/core/version_text.h"
 #include "app/main_loop.h"
 #include "app/protocol/layers.h"
 #include "platform/preset_file.h"
@@ -18,9 +19,12 @@
 #include "app/res/res_paths.h"
 #include "app/res/res_volume.h"
 #include "app/ui/page_manager.h"
+#include "app/ui/pages/copy_page.h"
 #include "app/ui/pages/home_page.h"
+#include "app/ui/pages/sys_page.h"
 #include "app/ui/shell_overlays.h"
 #include "app/ui/status_overlay.h"
+#include "app/ui/toast.h"
 #include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/wheel_input.h"
@@ -63,6 +67,21 @@ void setup_fonts(main_window& window)
     QApplication::setFont(*font_16);
 }
 
+// Device texts to the system page and notices; the copy page's busy flag.
+void connect_system_pages(app_core& app)
+{
+    sys_page_config& sys = sys_page_setup();
+    sys.model = MODEL_TEXT;
+    sys.ui_version = version_text(__DATE__);
+    device_text_hooks& t = app.texts.hooks;
+    t.notice = [](const char* text, bool success, uint32_t ms, bool modal) {
+        toast(text, success ? COLOR_GREEN : COLOR_RED, ms, nullptr, modal);
+    };
+    t.device_name = sys_page_set_device_name;
+    t.firmware = sys_page_set_firmware;
+    app.engine.hooks.writes_drained = copy_page_writes_drained;
+}
+
 // The root page on the active screen with the main holder; home shows
 // itself when added, then the brief page of strip 0.
 void create_root(app_core& app, main_window& window)
@@ -89,6 +108,7 @@ void create_root(app_core& app, main_window& window)
     app.hooks.lock_overlay = lock_overlay_set;
     app.hooks.show_link_state = home_set_link_state;
     app.hooks.player_shown = [] { return page_shown_is(PAGE_PLAYER); };
+    connect_system_pages(app);
 }
 
 // Application set-up; returns an exit code when the program must end, else -1.

@@ -144,6 +144,15 @@ std::string mixer_ctl_execute(mixer_peer& p, const std::string& line)
             out += (i ? "," : "") + std::to_string(mixer_value_now(p, static_cast<param_id>(i)));
         return out + "]";
     }
+    if (cmd == "devname") {
+        // The name is the whole rest of the line, blanks included.
+        const auto name = words(line, 2);
+        if (name.size() == 1)
+            return "ok " + mixer_device_name(p);
+        if (!mixer_set_device_name(p, name[1]))
+            return "error: a device name has at most 32 bytes";
+        return "ok " + name[1];
+    }
     if (cmd == "stats" && w.size() == 1)
         return "ok " + stats(p);
     if (cmd == "repeats") {

@@ -10,6 +10,8 @@
 //                     and how often, a JSON object
 //   describe ID       the id and its current value in words
 //   parse ID TEXT     the raw value that typed TEXT would set, or a refusal
+//   devname [NAME]    the device name; with NAME, renames the mixer and tells
+//                     every client (command 57)
 // Answers begin with "ok " or "error: ".
 #pragma once
 #include <cstdint>

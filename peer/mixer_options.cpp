@@ -46,7 +46,7 @@ std::string mixer_usage()
            "  --quiet          log only what is not handled\n"
            "  --help           this text\n"
            "ctl commands: get ID | set ID VALUE | values | scenes | names | stats | repeats CMD | describe ID |\n"
-           "              parse ID TEXT\n";
+           "              parse ID TEXT | devname [NAME]\n";
 }
 
 std::string mixer_default_state_file()

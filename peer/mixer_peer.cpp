@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/catalogue/param_describe.h"
+#include "app/protocol/device_text.h"
 #include "app/protocol/link_frame.h"
 #include "app/util/text_util.h"
 
@@ -267,7 +268,7 @@ void handle_command_text(mixer_peer& p, int client, const uint8_t* pl, size_t n)
         bool name_only = !lines.empty();
         for (const auto& [k, v] : lines) {
             if (k == "DEVNAME") {
-                p.state.texts["DEVNAME"] = name_of(v);
+                p.state.texts["DEVNAME"] = utf8_cut(v, DEVICE_NAME_MAX);
             } else {
                 name_only = false;
                 if (p.state.texts.count(k))
@@ -432,6 +433,19 @@ std::vector<uint8_t> mixer_identity_frame(const mixer_peer& p)
     payload.insert(payload.end(), name.begin(), name.end());
     return frame(CMD_IDENTITY, payload);
 }
+
+bool mixer_set_device_name(mixer_peer& p, const std::string& name)
+{
+    if (name.size() > DEVICE_NAME_MAX || has_line_break_or_nul(name))
+        return false;
+    p.state.texts["DEVNAME"] = name;
+    p.dirty = true;
+    const std::string text = "DEVNAME=" + name + "\n";
+    p.send_others(ALL_CLIENTS, frame(CMD_TEXT, std::vector<uint8_t>(text.begin(), text.end())));
+    return true;
+}
+
+const std::string& mixer_device_name(mixer_peer& p) { return p.state.texts["DEVNAME"]; }
 
 void mixer_set_value(mixer_peer& p, param_id id, uint16_t value)
 {

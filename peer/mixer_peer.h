@@ -72,6 +72,12 @@ void mixer_handle_frame(mixer_peer& p, int client, const uint8_t* frame, size_t 
 // reports it to every client with command 37.
 void mixer_set_value(mixer_peer& p, param_id id, uint16_t value);
 
+// Renames the mixer as its own front panel would and tells every client
+// (command 57). False for a name the surface could not have sent: longer
+// than 32 bytes or holding a line break or a zero byte.
+bool mixer_set_device_name(mixer_peer& p, const std::string& name);
+const std::string& mixer_device_name(mixer_peer& p);
+
 // The value the mixer reports for an id now (meters move while read).
 uint16_t mixer_value_now(const mixer_peer& p, param_id id);
 

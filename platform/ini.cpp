@@ -4,6 +4,7 @@
 #include <cctype>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 #include <vector>
 
 #include "app/util/text_util.h"
@@ -22,7 +23,8 @@ bool iequal(const std::string& a, const std::string& b)
            });
 }
 
-bool read_lines(const std::string& path, std::vector<std::string>& lines)
+// complete (when given) is cleared for a file longer than the limit.
+bool read_lines(const std::string& path, std::vector<std::string>& lines, bool* complete = nullptr)
 {
     std::ifstream f(path, std::ios::binary);
     if (!f)
@@ -31,6 +33,8 @@ bool read_lines(const std::string& path, std::vector<std::string>& lines)
     content.resize(INI_MAX_FILE);
     f.read(content.data(), static_cast<std::streamsize>(content.size()));
     content.resize(static_cast<size_t>(f.gcount()));
+    if (complete)
+        *complete = f.peek() == std::char_traits<char>::eof();
     std::istringstream ss(content);
     std::string line;
     while (std::getline(ss, line))
@@ -94,7 +98,13 @@ bool ini_write(const std::string& path, const std::string& section, const std::s
     if (has_line_break_or_nul(value) || has_line_break_or_nul(key) || key.find('=') != std::string::npos)
         return false;
     std::vector<std::string> lines;
-    read_lines(path, lines);
+    bool complete = true;
+    // A file that exists but cannot be read whole is never replaced: its
+    // other keys and comments would be lost.
+    if (!read_lines(path, lines, &complete) && ::access(path.c_str(), F_OK) == 0)
+        return false;
+    if (!complete)
+        return false;
     const std::string entry = key + "=" + value;
     bool in_section = false;
     bool written = false;

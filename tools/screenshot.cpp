@@ -1,7 +1,8 @@
 // Starts the surface, puts the shared helpers on screen and saves pictures of
 // the window for the README: kt40_screenshot <output folder>.
-// With --layers it shoots the two fader layers instead, once the first full
-// read from the mixer named in nativecfg.ini has finished.
+// With --layers it shoots the two fader layers instead, with --settings the
+// system pages, once the first full read from the mixer named in
+// nativecfg.ini has finished.
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
@@ -12,7 +13,11 @@
 #include "app/startup.h"
 #include "app/ui/page_manager.h"
 #include "app/ui/pages/home_page.h"
+#include "app/ui/pages/copy_page.h"
+#include "app/ui/pages/lang_page.h"
 #include "app/ui/pages/layer_page.h"
+#include "app/ui/pages/mute_group_page.h"
+#include "app/ui/pages/setting_page.h"
 #include "app/ui/widgets/buttons.h"
 #include "app/ui/widgets/fader.h"
 #include "app/ui/widgets/level_meter.h"
@@ -167,11 +172,42 @@ void shoot_layer(main_window& w, int n)
     });
 }
 
-void wait_for_read(main_window& w, int tries)
+// The settings: the system page once the mixer has named itself, the
+// language page, a copy under way and mute group 1 with its members.
+void shoot_settings(main_window& w)
+{
+    home_page_record()->system_btn->click();
+    setting_select_entry(5);
+    // Each page is shot once the event loop has laid it out.
+    QTimer::singleShot(1000, &w, [&w] {
+        save(w, "screenshot_system.png");
+        setting_select_entry(4);
+        QTimer::singleShot(300, &w, [&w] {
+            lang_page_record()->english->click();   // the work folder's own settings file
+            save(w, "screenshot_language.png");
+            setting_select_entry(1);
+            QTimer::singleShot(300, &w, [&w] {
+                copy_section& in = copy_page_record()->sections[0];
+                in.targets[4]->click();
+                in.targets[5]->click();
+                in.copy->click();
+                save(w, "screenshot_copy.png");
+                setting_select_entry(2);
+                QTimer::singleShot(300, &w, [&w] {
+                    mute_group_page_record()->group_keys[0]->click();
+                    save(w, "screenshot_mute_groups.png");
+                    w.close();
+                });
+            });
+        });
+    });
+}
+
+void wait_for_read(main_window& w, int tries, void (*next)(main_window&))
 {
     const app_core* app = ui_core();
     if (app && app->store.read_finished) {
-        shoot_layer(w, 0);
+        next(w);
         return;
     }
     if (tries == 0) {
@@ -179,7 +215,7 @@ void wait_for_read(main_window& w, int tries)
         w.close();
         return;
     }
-    QTimer::singleShot(100, &w, [&w, tries] { wait_for_read(w, tries - 1); });
+    QTimer::singleShot(100, &w, [&w, tries, next] { wait_for_read(w, tries - 1, next); });
 }
 
 }  // namespace
@@ -187,8 +223,11 @@ void wait_for_read(main_window& w, int tries)
 int main(int argc, char** argv)
 {
     out_dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(".");
-    if (argc > 2 && QString::fromLocal8Bit(argv[2]) == "--layers")
-        kt40_started_hook = [](main_window& w) { wait_for_read(w, 200); };
+    const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (mode == "--layers")
+        kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, [](main_window& m) { shoot_layer(m, 0); }); };
+    else if (mode == "--settings")
+        kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_settings); };
     else
         kt40_started_hook = [](main_window& w) { QTimer::singleShot(500, &w, [&w] { shoot(w); }); };
     char arg0[] = "kt40";

@@ -29,6 +29,9 @@ app_core::app_core(const tick_clock& c) : clock(c)
     };
     hooks.send_identity_query = [this] { link_send_identity_query(engine); };
     hooks.send_text = [this](const char* text) { link_send_text(engine, text); };
+    texts.model = MODEL_TEXT;
+    texts.hooks.send_command_text = [this](std::string_view t) { return link_send_command_text(engine, t); };
+    engine.hooks.device_text = [this](uint8_t cmd, std::string_view t) { device_text_received(texts, cmd, t); };
 }
 
 void app_store_setup(app_core& app)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/core/app_options.h"
+#include "app/protocol/device_text.h"
 #include "app/protocol/id_names.h"
 #include "app/protocol/param_store.h"
 #include "app/protocol/scene_store.h"
@@ -70,6 +71,8 @@ struct app_core {
     // The device link's sync engine; its transport and its wake-up are
     // attached by the shell.
     sync_engine engine{clock, timers, store, options};
+    // Received device texts (commands 57 and 58) and where they go.
+    device_texts texts;
 };
 
 // Start-up of the store: layer tables, id descriptors, defaults table, every

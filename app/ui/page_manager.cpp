@@ -208,6 +208,23 @@ page_object* holder_select(page_holder* h, page_id id)
     return p;
 }
 
+page_object* holder_select_quiet(page_holder* h, page_id id)
+{
+    size_t i = 0;
+    while (i < h->items.size() && h->items[i].id != id)
+        ++i;
+    if (i == h->items.size())
+        return nullptr;
+    page_object* p = holder_page_at(h, static_cast<int>(i));
+    if (!p || p == h->current)
+        return p;
+    if (h->current)
+        h->current->hide();
+    h->current = p;
+    p->show();
+    return p;
+}
+
 page_object* holder_page_at(page_holder* h, int index)
 {
     if (index < 0 || index >= static_cast<int>(h->items.size()))

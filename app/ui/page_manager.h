@@ -164,6 +164,11 @@ page_object* page_create(QWidget* parent, page_id id);
 page_holder* holder_create(QWidget* parent);
 int holder_add(page_holder* h, page_id id);
 page_object* holder_select(page_holder* h, page_id id);
+// Shows an item's page without any message, for a page that chooses its
+// sub-page from its own enter slot: the enter message being delivered then
+// reaches the new page once, and the old one already had its leave. None
+// when the holder has no item with that id.
+page_object* holder_select_quiet(page_holder* h, page_id id);
 page_object* holder_page_at(page_holder* h, int index);
 page_object* holder_current(page_holder* h);
 

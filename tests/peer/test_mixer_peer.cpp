@@ -256,6 +256,26 @@ TEST_F(PeerTest, NetworkSettingsAreStoredAndConfirmed)
     EXPECT_EQ(out.back().text(), "DEVNAME=Stage Left");
 }
 
+TEST_F(PeerTest, DeviceNameKeepsThirtyTwoBytesAndTheControlPortRenames)
+{
+    // 33 bytes: the last character (3 bytes) would be split at 32, so it goes whole.
+    in(1, CMD_COMMAND_TEXT, text("DEVNAME=" + std::string(30, 'a') + "调"));
+    EXPECT_EQ(state.texts["DEVNAME"], std::string(30, 'a'));
+    in(1, CMD_COMMAND_TEXT, text("DEVNAME=" + std::string(32, 'b')));
+    EXPECT_EQ(state.texts["DEVNAME"], std::string(32, 'b'));
+
+    out.clear();
+    EXPECT_EQ(mixer_ctl_execute(peer, "devname FOH Rack 2"), "ok FOH Rack 2");
+    EXPECT_EQ(mixer_ctl_execute(peer, "devname"), "ok FOH Rack 2");
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].to, -(ALL_CLIENTS + 100));
+    EXPECT_EQ(out[0].cmd(), CMD_TEXT);
+    EXPECT_EQ(out[0].text(), "DEVNAME=FOH Rack 2\n");
+    EXPECT_TRUE(peer.dirty);
+    EXPECT_EQ(mixer_ctl_execute(peer, "devname " + std::string(33, 'c')).rfind("error:", 0), 0u);
+    EXPECT_EQ(mixer_ctl_execute(peer, "devname"), "ok FOH Rack 2");
+}
+
 TEST_F(PeerTest, UnknownCommandsAreCountedAndLogged)
 {
     std::vector<std::string> lines;

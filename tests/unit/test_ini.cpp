@@ -96,4 +96,13 @@ TEST_F(IniTest, WriteReplacesASymlinkInsteadOfFollowingIt)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(v), {}), "precious");
 }
 
+TEST_F(IniTest, WriteRefusesAFileItCannotReadWhole)
+{
+    // Longer than a settings file may be: rewriting it would drop its tail.
+    const std::string big = "[app]\nLANG=zh-cn\n; " + std::string(1 << 20, 'x') + "\nTAIL=kept\n";
+    put(big);
+    EXPECT_FALSE(ini_write(path, "app", "LANG", "en"));
+    EXPECT_EQ(get(), big);
+}
+
 }  // namespace

@@ -119,6 +119,22 @@ nav_button* layer_button(home_record& r, int layer, QWidget* parent)
     return b;
 }
 
+// The navigation bar marks the button of the page shown, however it was
+// reached (a button, the panel, the settings' back key). The brief page is
+// also the link icon's, which is no navigation button: it changes nothing.
+void nav_follow(home_record& r, page_id shown)
+{
+    QAbstractButton* b = nullptr;
+    if (shown == PAGE_LAYER && page_current_layer() < static_cast<int>(r.layer_btns.size()))
+        b = r.layer_btns[static_cast<size_t>(page_current_layer())];
+    else if (shown == PAGE_PLAYER)
+        b = r.media_btn;
+    else if (shown == PAGE_SETTING)
+        b = r.system_btn;
+    if (b)
+        radio_group_select(r.nav_group, b);
+}
+
 // Shows page id in the home page's holder and sends it select (0, 0).
 void show_with_select(page_id id)
 {
@@ -184,9 +200,12 @@ void home_create(page_object* page, page_id)
     r.nav_group = radio_group_create(members, page);
     radio_group_select(r.nav_group, r.home_btn);
 
-    page_set_switch_hook([](page_holder*, page_object*) {
+    page_set_switch_hook([](page_holder* h, page_object* p) {
         if (home_page_hooks().close_rename_dialog)
             home_page_hooks().close_rename_dialog();
+        home_record* rec = home_page_record();
+        if (rec && rec->nav_group && h == rec->holder)
+            nav_follow(*rec, p->id());
     });
     QObject::connect(r.home_btn, &QAbstractButton::clicked, page, [] {
         page_open_brief(-1);

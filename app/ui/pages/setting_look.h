@@ -1,0 +1,21 @@
+// The shared look of the settings frame and its sub-pages: colours, labels
+// and keys, so the system pages read as one set.
+#pragma once
+#include <QLabel>
+
+#include "app/ui/widgets/buttons.h"
+#include "app/util/color565.h"
+
+constexpr color565 SETTING_BG = 0x2104;          // the frame and the sub-pages
+constexpr color565 SETTING_PANEL = 0x3186;       // the menu and the page sections
+constexpr color565 SETTING_LINE = 0x4A69;        // separators and frames
+constexpr color565 SETTING_CAPTION = 0xBDF7;     // captions beside values
+constexpr int SETTING_KEY_H = 48;
+
+// A white (or coloured) label in the interface font of px pixels.
+QLabel* setting_label(QWidget* parent, int px, color565 colour = 0xFFFF, const char* text = "");
+// A rounded key with a centred 18-pixel label; checkable keys keep their
+// pressed look while checked.
+text_btn* setting_key(QWidget* parent, bool checkable = false);
+// Fills a widget's background with a solid colour.
+void setting_fill(QWidget* w, color565 colour);
