@@ -11,6 +11,7 @@
 #include "app/catalogue/chan_names.h"
 #include "app/catalogue/param_layout.h"
 #include "app/core/cmdline.h"
+#include "app/core/device_link.h"
 #include "app/core/version_text.h"
 #include "app/main_loop.h"
 #include "app/protocol/layers.h"
@@ -20,6 +21,7 @@
 #include "app/res/res_volume.h"
 #include "app/ui/page_manager.h"
 #include "app/ui/pages/copy_page.h"
+#include "app/ui/pages/device_list.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/sys_page.h"
 #include "app/ui/shell_overlays.h"
@@ -31,6 +33,7 @@
 #include "platform/desktop/desktop_dialogs.h"
 #include "platform/desktop/main_window.h"
 #include "platform/desktop/options_window.h"
+#include "platform/discovery_search.h"
 #include "platform/ini.h"
 #include "platform/link_port.h"
 #include "platform/link_settings.h"
@@ -111,6 +114,46 @@ void create_root(app_core& app, main_window& window)
     connect_system_pages(app);
 }
 
+constexpr size_t DISCOVER_SETTING_MAX = 511;
+constexpr uint32_t SAVE_FAILED_MS = 3000;
+
+// The chosen mixer is the one the next start talks to.
+void save_mixer_choice(uint32_t address, bool link_changed)
+{
+    bool saved = ini_write(SETTINGS_FILE, SETTINGS_SECTION, "MIXER", ipv4_text(address));
+    if (link_changed)
+        saved = ini_write(SETTINGS_FILE, SETTINGS_SECTION, "LINK", "udp") && saved;
+    if (!saved) {
+        std::printf("nativecfg.ini: the mixer address could not be saved\n");
+        toast(lang_lookup("The mixer address could not be saved"), COLOR_RED, SAVE_FAILED_MS);
+    }
+}
+
+// The device list on the link and the platform's search; it opens at once
+// when the link is UDP and no mixer has been chosen yet.
+void setup_device_list(app_core& app)
+{
+    device_hooks& h = device_list_hooks();
+    h.release = [&app] { device_link_release(app); };
+    const discovery_match match{app.options.identity.product_id, app.options.identity.variant, MODEL_TEXT};
+    h.search = [match](const std::atomic<bool>& cancel) {
+        // Read for every search, so that an edited setting counts at once.
+        const std::string setting = ini_read(SETTINGS_FILE, SETTINGS_SECTION, "DISCOVER", DISCOVER_SETTING_MAX);
+        const steady_tick_clock clock;
+        return discovery_run(discovery_targets(setting.empty() ? nullptr : &setting, stdout), match,
+                             clock, cancel, stdout);
+    };
+    h.connect = [&app](uint32_t address) {
+        const bool link_changed = app.options.transport != TRANSPORT_UDP;
+        if (device_link_choose(app, address))
+            save_mixer_choice(address, link_changed);
+    };
+    app.hooks.device_list_open = device_list_is_open;
+    home_page_hooks().open_device_list = device_list_open;
+    if (app.options.transport == TRANSPORT_UDP && app.options.udp_peer == 0)
+        device_list_open();
+}
+
 // Application set-up; returns an exit code when the program must end, else -1.
 int application_setup(app_core& app, main_window& window, int argc, char** argv)
 {
@@ -140,6 +183,7 @@ int application_setup(app_core& app, main_window& window, int argc, char** argv)
     status_overlay_create(window.screen());
     create_root(app, window);
     app.shell.engine_enabled = true;
+    setup_device_list(app);
     // The wheel is encoder 2 of the panel.
     new wheel_input(&window, [&app](int step) {
         wheel_encoder_step(app, page_root(), WHEEL_ENCODER_INDEX, step);

@@ -17,11 +17,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/protocol/discovery.h"
 #include "app/protocol/link_frame.h"
 #include "app/util/ring_buf.h"
 #include "peer/mixer_ctl.h"
 #include "peer/mixer_peer.h"
 #include "peer/serial_line.h"
+#include "platform/net_adapters.h"
 
 namespace {
 
@@ -126,7 +128,7 @@ public:
                 ::close(c.fd);
         for (ctl_conn& k : ctl_)
             ::close(k.fd);
-        for (int fd : {tcp_fd_, udp_fd_, ctl_fd_})
+        for (int fd : {tcp_fd_, udp_fd_, bcast_fd_, ctl_fd_})
             if (fd >= 0)
                 ::close(fd);
         serial_.close();
@@ -160,6 +162,7 @@ public:
                 return false;
             }
             std::printf("serving %s: TCP %u, UDP %u\n", opt_.bind.c_str(), opt_.tcp_port, opt_.udp_port);
+            open_broadcast();
         }
         std::printf("control port 127.0.0.1:%u\n", opt_.ctl_port);
         std::fflush(stdout);
@@ -175,6 +178,8 @@ public:
                 add(tcp_fd_, POLLIN);
             if (udp_fd_ >= 0)
                 add(udp_fd_, POLLIN);
+            if (bcast_fd_ >= 0)
+                add(bcast_fd_, POLLIN);
             add(ctl_fd_, POLLIN);
             for (auto& [id, c] : clients_) {
                 // A paced line is written by the loop tick, not on writability.
@@ -192,6 +197,8 @@ public:
                     accept_tcp();
                 else if (p.fd == udp_fd_)
                     read_udp();
+                else if (p.fd == bcast_fd_)
+                    read_discovery();
                 else if (p.fd == ctl_fd_)
                     accept_ctl();
                 else
@@ -240,6 +247,50 @@ private:
         c.kind = client_kind::tcp;
         c.fd = fd;
         log_line("client " + std::to_string(id) + " connected over TCP from " + addr_text(a));
+    }
+
+    // A socket bound to one address does not see broadcasts; a second one
+    // bound to the broadcast address of that address's network hears the
+    // surfaces' discovery requests (several simulators may share it).
+    // Bound to every address, the UDP socket hears them itself.
+    void open_broadcast()
+    {
+        in_addr a{};
+        uint32_t bcast = 0;
+        if (inet_pton(AF_INET, opt_.bind.c_str(), &a) != 1 || a.s_addr == htonl(INADDR_ANY) ||
+            !net_broadcast_of(ntohl(a.s_addr), bcast))
+            return;
+        std::string err;
+        const std::string text = ipv4_text(bcast);
+        bcast_fd_ = listen_socket(SOCK_DGRAM, text, opt_.udp_port, err);
+        if (bcast_fd_ < 0)
+            std::printf("discovery requests to %s are not heard: %s\n", text.c_str(), err.c_str());
+        else
+            std::printf("answering discovery requests to %s:%u\n", text.c_str(), opt_.udp_port);
+    }
+
+    // Only the discovery request is taken from the broadcast address; the
+    // answer leaves from the mixer's own address, so the surface lists that.
+    void read_discovery()
+    {
+        for (;;) {
+            uint8_t buf[2048];
+            sockaddr_in from{};
+            socklen_t fl = sizeof from;
+            const ssize_t n = ::recvfrom(bcast_fd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &fl);
+            if (n < 0)
+                return;
+            const size_t len = link_frame_at(buf, static_cast<size_t>(n));
+            if (len == 0 || buf[2] != CMD_IDENTITY)
+                continue;
+            ++peer_.counters.frames_in[CMD_IDENTITY];
+            if (!opt_.quiet)
+                log_line("discovery request from " + addr_text(from));
+            const std::vector<uint8_t> answer = mixer_identity_frame(peer_);
+            ++peer_.counters.frames_out;
+            ::sendto(udp_fd_, answer.data(), answer.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&from),
+                     sizeof from);
+        }
     }
 
     void read_udp()
@@ -506,7 +557,7 @@ private:
     std::map<int, client> clients_;
     std::vector<ctl_conn> ctl_;
     int next_id_ = 1;
-    int tcp_fd_ = -1, udp_fd_ = -1, ctl_fd_ = -1;
+    int tcp_fd_ = -1, udp_fd_ = -1, bcast_fd_ = -1, ctl_fd_ = -1;
     serial_line serial_;
     int serial_id_ = -1;
     uint32_t pace_last_ = tick_ms();

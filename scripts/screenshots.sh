@@ -13,9 +13,12 @@ trap 'rm -rf "$work"' EXIT
 screen="-screen 0 1280x1024x24"
 
 cd "$work"
+# The device list opens at start-up (UDP without a mixer): its search asks
+# loopback only.
+printf '[app]\nDISCOVER=127.0.0.1\n' > nativecfg.ini
 xvfb-run -a -s "$screen" "$build/tools/kt40_screenshot" "$docs"
 
-printf '[app]\nDEBUG=yes\n' > nativecfg.ini
+printf '[app]\nDEBUG=yes\nDISCOVER=127.0.0.1\n' > nativecfg.ini
 cat > options.sh <<SH
 #!/usr/bin/env bash
 "$build/app/kt40" >/dev/null 2>&1 &
@@ -29,4 +32,6 @@ chmod +x options.sh
 xvfb-run -a -s "$screen" ./options.sh
 # The fader layers against kt40-mixer (in a private network namespace).
 "$root/scripts/layer_shots.sh" "$build" "$docs"
+# The device list with four simulators (on a private network of its own).
+"$root/scripts/device_list_shots.sh" "$build" "$docs"
 echo "pictures in $docs"

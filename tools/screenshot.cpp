@@ -2,7 +2,8 @@
 // the window for the README: kt40_screenshot <output folder>.
 // With --layers it shoots the two fader layers instead, with --settings the
 // system pages, once the first full read from the mixer named in
-// nativecfg.ini has finished.
+// nativecfg.ini has finished; with --devices, the device list once its
+// search has listed the mixers it found.
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "app/catalogue/param_layout.h"
 #include "app/startup.h"
 #include "app/ui/page_manager.h"
+#include "app/ui/pages/device_list.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/copy_page.h"
 #include "app/ui/pages/lang_page.h"
@@ -127,6 +129,7 @@ void shoot_widgets(main_window& w)
 
 void shoot(main_window& w)
 {
+    device_list_close();   // a UDP link without a mixer opened it
     shoot_home(w);
     shoot_widgets(w);
     message_box* box = msgbox(nullptr, "调用场景1. 是否继续?", {"确认", "取消"},
@@ -218,6 +221,31 @@ void wait_for_read(main_window& w, int tries, void (*next)(main_window&))
     QTimer::singleShot(100, &w, [&w, tries, next] { wait_for_read(w, tries - 1, next); });
 }
 
+// The list while it searches, then with every mixer found, the second one
+// chosen.
+void shoot_devices(main_window& w, int tries)
+{
+    static bool searching_shot = false;
+    device_list_box* b = device_list_box_get();
+    if (b && b->searching() && !searching_shot) {
+        searching_shot = true;
+        save(w, "screenshot_device_list_searching.png");
+    }
+    if (b && !b->searching() && !b->entries().empty()) {
+        if (b->entries().size() > 1)
+            b->entries()[1]->setChecked(true);
+        save(w, "screenshot_device_list.png");
+        w.close();
+        return;
+    }
+    if (tries == 0) {
+        std::printf("FAILED: no mixer listed\n");
+        w.close();
+        return;
+    }
+    QTimer::singleShot(20, &w, [&w, tries] { shoot_devices(w, tries - 1); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -228,6 +256,8 @@ int main(int argc, char** argv)
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, [](main_window& m) { shoot_layer(m, 0); }); };
     else if (mode == "--settings")
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_settings); };
+    else if (mode == "--devices")
+        kt40_started_hook = [](main_window& w) { shoot_devices(w, 250); };
     else
         kt40_started_hook = [](main_window& w) { QTimer::singleShot(500, &w, [&w] { shoot(w); }); };
     char arg0[] = "kt40";

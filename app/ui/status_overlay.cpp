@@ -1,6 +1,7 @@
 #include "app/ui/status_overlay.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -42,13 +43,14 @@ void spinner::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(SPINNER_ARC_WIDTH, SPINNER_ARC_WIDTH,
-                                             -SPINNER_ARC_WIDTH, -SPINNER_ARC_WIDTH);
+    // The arc keeps its proportion when a smaller spinner is wanted.
+    const int arc = std::max(2, SPINNER_ARC_WIDTH * width() / SPINNER_SIZE);
+    const QRectF r = QRectF(rect()).adjusted(arc, arc, -arc, -arc);
     QColor track = color_;
     track.setAlpha(60);
-    p.setPen(QPen(track, SPINNER_ARC_WIDTH));
+    p.setPen(QPen(track, arc));
     p.drawEllipse(r);
-    p.setPen(QPen(color_, SPINNER_ARC_WIDTH, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(color_, arc, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(r, -angle_ * 16, 90 * 16);
 }
 

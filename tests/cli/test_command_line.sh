@@ -7,6 +7,9 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 # The default scene file lands here, not in the shared /tmp.
 export TMPDIR="$work"
+# A UDP link without a mixer opens the device list at start-up: its search
+# asks loopback only.
+printf '[app]\nDISCOVER=127.0.0.1\n' > nativecfg.ini
 fail=0
 check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; else echo "ok: $1"; fi; }
 

@@ -8,6 +8,7 @@
 
 #include "app/res/res_paths.h"
 #include "app/startup.h"
+#include "app/ui/pages/device_list.h"
 #include "app/ui/page_manager.h"
 #include "platform/desktop/main_window.h"
 #include "platform/desktop/options_window.h"
@@ -22,10 +23,20 @@ page_id main_holder_page = 0;
 bool root_fills_screen = false;
 bool options_shown = false;
 bool main_window_started = false;
+bool device_list_opened = false;
 QFont screen_font;
 
 TEST(Start, OpensTheKt40WindowAndRunsUntilClosed)
 {
+    // A UDP link without a mixer: the device list opens at start-up. Its
+    // search asks loopback only.
+    namespace fs = std::filesystem;
+    const fs::path old = fs::current_path();
+    const fs::path dir = fs::temp_directory_path() / ("kt40_start_window_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    std::ofstream("nativecfg.ini") << "[app]\nLINK=udp\nDISCOVER=127.0.0.1\n";
     kt40_started_hook = [](main_window& w) {
         // Inspect once the event loop runs, then close like a user would.
         QTimer::singleShot(300, &w, [&w] {
@@ -37,6 +48,7 @@ TEST(Start, OpensTheKt40WindowAndRunsUntilClosed)
             main_holder_page = shown ? shown->id() : 0;
             root_fills_screen = page_root() && page_root()->geometry() == w.screen()->rect();
             screen_font = w.screen()->font();
+            device_list_opened = device_list_is_open();
             w.close();
         });
     };
@@ -46,7 +58,10 @@ TEST(Start, OpensTheKt40WindowAndRunsUntilClosed)
     EXPECT_EQ(kt40_main(1, argv), 0);
     const std::string out = testing::internal::GetCapturedStdout();
     kt40_started_hook = nullptr;
+    fs::current_path(old);
+    fs::remove_all(dir);
     EXPECT_EQ(title, "KT40");
+    EXPECT_TRUE(device_list_opened);
     EXPECT_TRUE(visible);
     EXPECT_EQ(client, QSize(1280, 800));
     // The root page with the main holder, which shows home.
