@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The full read as a user meets it: the real surface (offscreen) started
 # against kt40-mixer, time from the start to "read finished!", then the
-# simulator's frame counters 4 s later. One line kind per run, each in a
-# private network namespace that holds only loopback.
+# simulator's counters 4 s later: request (6) and channel-name (46) frames,
+# ids asked more than once (beyond the heartbeat and status ids the 1 s
+# supervision tick asks for anyway) and names asked more than once. One line
+# kind per run, each in a private network namespace that holds only loopback.
 #
 #   bench/full_read/surface_read.sh [build folder] [runs] [kinds...]
 #   kinds: tcp udp delay30 delay200 serial (default: all)
@@ -21,6 +23,20 @@ fi
 
 mixer="$build/peer/kt40-mixer"
 surface="$build/app/kt40"
+
+# Frames of one command from the "in" object of `ctl stats`.
+frames_in() {
+  printf '%s' "$1" | sed -n 's/.*"in":{\([^}]*\)}.*/\1/p' | tr ',' '\n' |
+    awk -F: -v c="\"$2\"" '$1 == c { n = $2 } END { print n + 0 }'
+}
+
+# Arrivals beyond the first, from `ctl repeats CMD` ({"item":count,...});
+# "tick" leaves out the heartbeat (1) and the status ids (2494-2507).
+extra() {
+  printf '%s' "$1" | sed 's/^ok //; s/[{}"]//g' | tr ',' '\n' |
+    awk -F: -v mode="$2" 'NF == 2 && !(mode == "tick" && ($1 == 1 || ($1 >= 2494 && $1 <= 2507))) { n += $2 - 1 }
+                          END { print n + 0 }'
+}
 
 one_run() {
   local kind=$1 work
@@ -47,14 +63,18 @@ one_run() {
     sleep 0.005
   done
   sleep 4
-  local stats
+  local stats reps6 reps46
   stats=$("$mixer" ctl stats 2>&1 || true)
+  reps6=$("$mixer" ctl repeats 6 2>&1 || true)
+  reps46=$("$mixer" ctl repeats 46 2>&1 || true)
   kill "$spid" 2>/dev/null || true; wait "$spid" 2>/dev/null || true
   kill "$mpid" 2>/dev/null || true; wait "$mpid" 2>/dev/null || true
   [ -n "$socat_pid" ] && { kill "$socat_pid" 2>/dev/null || true; wait "$socat_pid" 2>/dev/null || true; }
   local secs="never"
   [ -n "$t1" ] && secs=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f s", (b - a) / 1e9 }')
-  printf '%-9s read finished after %-8s stats %s\n' "$kind" "$secs" "$stats"
+  printf '%-9s read finished after %-8s 6: %s frames, %s ids again; 46: %s frames, %s names again; %s\n' \
+    "$kind" "$secs" "$(frames_in "$stats" 6)" "$(extra "$reps6" tick)" "$(frames_in "$stats" 46)" \
+    "$(extra "$reps46" all)" "$stats"
   rm -rf "$work"
 }
 

@@ -73,6 +73,20 @@ TEST_F(StoreTest, AckWithOtherValueLeavesWritePendingWithCurrentValue)
     EXPECT_FALSE(s.write_set.is_pending(200));
 }
 
+TEST_F(StoreTest, LateAckOfAnEarlierWriteDoesNotCancelTheSameValueWrittenAgain)
+{
+    param_write(s, 200, 5);
+    ASSERT_EQ(send_phase(s.write_set), std::vector<uint16_t>{200});
+    param_write(s, 200, 6);
+    ASSERT_EQ(send_phase(s.write_set), std::vector<uint16_t>{200});
+    param_write(s, 200, 5);           // back to 5 before either answer came
+    param_take_ack(s, 200, 5);        // the first write's acknowledgement
+    EXPECT_TRUE(s.write_set.is_pending(200));
+    EXPECT_EQ(send_phase(s.write_set), std::vector<uint16_t>{200});   // the mixer gets 5 after 6
+    param_take_ack(s, 200, 5);
+    EXPECT_FALSE(s.write_set.is_pending(200));
+}
+
 TEST_F(StoreTest, RetryStatePreservesTopBits)
 {
     s.write_set.state[300] = 0xC0;
