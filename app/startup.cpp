@@ -86,12 +86,13 @@ void connect_system_pages(app_core& app)
 }
 
 // The root page on the active screen with the main holder; home shows
-// itself when added, then the brief page of strip 0.
+// itself when added, then the brief page of strip 0. Until the brief page is
+// part of the build, layer 1 ends start-up: selected like any layer, so that
+// what is on screen is live (meters polled) and its button lit.
 void create_root(app_core& app, main_window& window)
 {
     page_object* root = page_root_create(window.screen());
     holder_add(page_main_holder(), PAGE_HOME);
-    page_open_brief(0);
     app.store.hooks.notify = [root = QPointer<page_object>(root)](param_id id, uint16_t value,
                                                                  bool from_device) {
         page_send(root, page_msg::param_changed(id, value, from_device), true);
@@ -112,6 +113,12 @@ void create_root(app_core& app, main_window& window)
     app.hooks.show_link_state = home_set_link_state;
     app.hooks.player_shown = [] { return page_shown_is(PAGE_PLAYER); };
     connect_system_pages(app);
+    // Last: the page opened here announces the stored values through the
+    // hooks above.
+    if (page_desc_of(PAGE_BRIEF))
+        page_open_brief(0);
+    else
+        page_select_layer(0);
 }
 
 constexpr size_t DISCOVER_SETTING_MAX = 511;
@@ -169,7 +176,7 @@ int application_setup(app_core& app, main_window& window, int argc, char** argv)
     if (rc != CMDLINE_CONTINUE)
         return rc;
     setup_fonts(window);
-    ui_init(window.screen(), &window, app.clock);
+    ui_init(window.screen(), window.surface(), app.clock);
     ui_set_core(&app);
     // Registration completes once per process (tests may start the program again).
     static const bool pages_registered = (page_register_complete(), true);

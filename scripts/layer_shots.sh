@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Pictures of the two fader layers against kt40-mixer, for the README.
+# Pictures of the two fader layers against kt40-mixer, for the README, and
+# the window on a 1920 x 1080 desktop scaled to 150 %.
 # Runs in a private network namespace that holds only loopback (the surface
 # and the simulator use the fixed ports 8087/8088 there), under Xvfb.
 # Usage: scripts/layer_shots.sh [build folder] [output folder]
@@ -54,7 +55,12 @@ set_id \$(fx_id 0 146) 1; set_id \$(fx_id 1 146) 9
 set_id \$(out_id 8 60) 1; set_id \$(out_id 8 58) 1200; set_id \$(out_id 9 60) 1; set_id \$(out_id 9 58) 1200
 set_id 2492 \$((0x0003))                                # aux 1 and 2 follow the main volume
 printf '[app]\nLINK=tcp\n' > nativecfg.ini
-"$build/tools/kt40_screenshot" "$out" --layers
+if [ "\${1:-}" = scaled ]; then
+  QT_SCREEN_SCALE_FACTORS=1.5 "$build/tools/kt40_screenshot" "$out" --scaled
+else
+  "$build/tools/kt40_screenshot" "$out" --layers
+fi
 SH
 chmod +x "$work/shoot.sh"
 unshare -rn sh -c 'ip link set lo up && xvfb-run -a -s "-screen 0 1280x1024x24" "$0"' "$work/shoot.sh"
+unshare -rn sh -c 'ip link set lo up && xvfb-run -a -s "-screen 0 1920x1080x24" "$0" scaled' "$work/shoot.sh"

@@ -3,7 +3,9 @@
 // With --layers it shoots the two fader layers instead, with --settings the
 // system pages, once the first full read from the mixer named in
 // nativecfg.ini has finished; with --devices, the device list once its
-// search has listed the mixers it found.
+// search has listed the mixers it found; with --scaled, after the read, the
+// window as it is (layer 1 after start-up, on a scaled desktop) in the
+// screen's own pixels.
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
@@ -175,6 +177,16 @@ void shoot_layer(main_window& w, int n)
     });
 }
 
+// The window after start-up with the meters moving, nothing clicked.
+void shoot_scaled(main_window& w)
+{
+    QTimer::singleShot(1500, &w, [&w] {
+        std::printf("interface scale %.3f, device pixel ratio %.2f\n", w.interface_scale(), w.devicePixelRatioF());
+        save(w, "screenshot_scaled_150.png");
+        w.close();
+    });
+}
+
 // The settings: the system page once the mixer has named itself, the
 // language page, a copy under way and mute group 1 with its members.
 void shoot_settings(main_window& w)
@@ -258,6 +270,8 @@ int main(int argc, char** argv)
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_settings); };
     else if (mode == "--devices")
         kt40_started_hook = [](main_window& w) { shoot_devices(w, 250); };
+    else if (mode == "--scaled")
+        kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_scaled); };
     else
         kt40_started_hook = [](main_window& w) { QTimer::singleShot(500, &w, [&w] { shoot(w); }); };
     char arg0[] = "kt40";

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/res/res_paths.h"
@@ -29,7 +30,7 @@ struct font_state {
     std::array<std::unique_ptr<QFont>, FONT_SIZE_MAX + 1> by_size;
     QString family;          // registered family, empty until registered
     int app_font_id = -1;
-    bool engine_failed = false;  // the file was missing or unusable: stop trying
+    bool failure_told = false;   // the console has been told the file is missing or unusable
     QPointer<QWidget> screen;
     QFont fallback;
 };
@@ -41,34 +42,35 @@ font_state& state()
 }
 
 // Registers the volume's font file once; false when there is none usable.
+// A failure is not remembered: the next request tries again (a volume
+// mounted later serves it), and only the first failure is printed.
 bool font_engine_ready()
 {
     font_state& s = state();
     if (!s.family.isEmpty())
         return true;
-    if (s.engine_failed)
+    const auto fail = [&s](const std::string& why) {
+        if (!s.failure_told)
+            std::printf("font: %s\n", why.c_str());
+        s.failure_told = true;
         return false;
-    s.engine_failed = true;
+    };
     const char* path = res_font_path();
-    if (!path) {
-        std::printf("font: no font file on the resource volume\n");
-        return false;
-    }
+    if (!path)
+        return fail("no font file on the resource volume");
     std::vector<uint8_t> bytes;
-    if (!res_read_file(path, bytes)) {
-        std::printf("font: cannot read %s\n", path);
-        return false;
-    }
+    if (!res_read_file(path, bytes))
+        return fail(std::string("cannot read ") + path);
     const int id = QFontDatabase::addApplicationFontFromData(
         QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
     const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
     if (families.isEmpty()) {
-        std::printf("font: %s is not a usable font\n", path);
-        return false;
+        if (id >= 0)
+            QFontDatabase::removeApplicationFont(id);
+        return fail(std::string(path) + " is not a usable font");
     }
     s.app_font_id = id;
     s.family = families.first();
-    s.engine_failed = false;
     return true;
 }
 
@@ -139,6 +141,6 @@ void font_cache_reset()
         QFontDatabase::removeApplicationFont(s.app_font_id);
     s.app_font_id = -1;
     s.family.clear();
-    s.engine_failed = false;
+    s.failure_told = false;
     font_10 = font_12 = font_14 = font_16 = font_18 = font_20 = font_22 = font_24 = nullptr;
 }

@@ -1,8 +1,8 @@
 // Fonts of the interface by pixel size, made from the volume's font file.
 //
 // Fonts are created once per size and kept for the whole run. When the font
-// file is missing or unusable every request gets the active screen's default
-// font instead, and nothing is cached.
+// file is missing or unusable a request gets the active screen's default
+// font instead and nothing is cached: a later request tries again.
 #pragma once
 #include <QFont>
 

@@ -3,7 +3,9 @@
 #include <QPointer>
 #include <cstdio>
 
+#include "app/ui/toast.h"
 #include "app/ui/ui_context.h"
+#include "app/util/translate.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ std::vector<page_desc>& pending()
 
 std::function<void(page_holder*, page_object*)> g_switch_hook;
 std::function<void()> g_layer_hook;
+std::function<void()> g_shown_hook;
 QPointer<page_object> g_root;
 int g_layer = 0;
 
@@ -205,6 +208,8 @@ page_object* holder_select(page_holder* h, page_id id)
     page_send(p, page_msg::enter(), true);
     if (g_switch_hook)
         g_switch_hook(h, p);
+    if (g_shown_hook)
+        g_shown_hook();
     return p;
 }
 
@@ -289,6 +294,8 @@ void page_set_switch_hook(std::function<void(page_holder*, page_object*)> hook)
     g_switch_hook = std::move(hook);
 }
 
+void page_set_shown_hook(std::function<void()> hook) { g_shown_hook = std::move(hook); }
+
 page_object* page_root_create(QWidget* screen)
 {
     page_object* root = page_create(screen, PAGE_MAIN);
@@ -310,39 +317,60 @@ int page_current_layer() { return g_layer; }
 
 void page_set_layer_hook(std::function<void()> hook) { g_layer_hook = std::move(hook); }
 
+void page_missing_notice() { toast(lang_lookup(PAGE_MISSING_TEXT), COLOR_YELLOW, PAGE_MISSING_NOTICE_MS); }
+
+bool page_check_available(page_id id)
+{
+    if (page_desc_of(id))
+        return true;
+    page_missing_notice();
+    return false;
+}
+
 void page_open_strip(int chan_type, int channel)
 {
     static constexpr page_id pages[] = {PAGE_INPUT, PAGE_EFX, PAGE_OUTPUT, PAGE_DCA};
     if (chan_type < 1 || chan_type > 4)
         return;
-    page_navigate(g_root, pages[chan_type - 1]);
-    page_send(g_root, page_msg::select(chan_type, channel), true);
+    const page_id target = pages[chan_type - 1];
+    if (!page_check_available(target))
+        return;
+    page_navigate(g_root, target);
+    // To the channel's page and what it shows, not to home or its neighbours.
+    page_send(page_find(g_root, target), page_msg::select(chan_type, channel), true);
 }
 
 void page_open_brief(int /*strip_slot*/)
 {
-    page_navigate(g_root, PAGE_BRIEF);
+    if (page_check_available(PAGE_BRIEF))
+        page_navigate(g_root, PAGE_BRIEF);
 }
 
 void page_select_layer(int n)
 {
-    if (n < 0 || n >= PAGE_LAYER_COUNT)
+    if (n < 0 || n >= PAGE_LAYER_COUNT || !page_check_available(PAGE_LAYER))
         return;
     g_layer = n;
     page_navigate(g_root, PAGE_LAYER);
     page_send(page_find(g_root, PAGE_LAYER), page_msg::select(0, -1), false);
     if (g_layer_hook)
         g_layer_hook();
+    if (g_shown_hook)
+        g_shown_hook();
 }
 
 void page_open_player(int n)
 {
+    if (!page_check_available(PAGE_PLAYER))
+        return;
     page_navigate(g_root, PAGE_PLAYER);
     page_send(page_find(g_root, PAGE_PLAYER), page_msg::select(0, n), true);
 }
 
 void page_open_settings()
 {
+    if (!page_check_available(PAGE_SETTING))
+        return;
     page_navigate(g_root, PAGE_SETTING);
     page_send(page_find(g_root, PAGE_SETTING), page_msg::select(0, 0), false);
 }
@@ -368,5 +396,6 @@ void page_manager_reset()
     g_root = nullptr;
     g_switch_hook = nullptr;
     g_layer_hook = nullptr;
+    g_shown_hook = nullptr;
     g_layer = 0;
 }

@@ -183,6 +183,9 @@ void page_send(QWidget* page, const page_msg& m, bool deliver);
 
 // Called with (holder, new page) whenever a holder switches pages.
 void page_set_switch_hook(std::function<void(page_holder*, page_object*)> hook);
+// Called after anything that may change what is on screen: a holder
+// switching pages, or a layer selected (which may only change the view).
+void page_set_shown_hook(std::function<void()> hook);
 
 // The root page (id 1) on the active screen with its auto-selecting main
 // holder; remembered for the operations below.
@@ -196,7 +199,20 @@ int page_current_layer();
 // Called after a layer is selected: refresh the panel's lights and table.
 void page_set_layer_hook(std::function<void()> hook);
 
-// Convenience operations over the root page.
+// The short notice that what the operator asked for is not part of this
+// build yet.
+void page_missing_notice();
+// True when page id is part of this build; otherwise shows that notice and
+// returns false. For the operator's ways to a page.
+bool page_check_available(page_id id);
+constexpr const char* PAGE_MISSING_TEXT = "该页面暂未提供";
+constexpr uint32_t PAGE_MISSING_NOTICE_MS = 1500;
+
+// Convenience operations over the root page. Each opens a page the operator
+// asked for: a page that is not part of the build gives the short notice
+// above, and nothing else changes (no message is sent anywhere).
+// Open strip sends select (channel type, channel) to the channel's page and
+// the pages shown inside it, never to the pages around it.
 void page_open_strip(int chan_type, int channel);
 void page_open_brief(int strip_slot);
 void page_select_layer(int n);

@@ -1,6 +1,7 @@
 #include "app/ui/wheel_input.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -25,11 +26,17 @@ wheel_input::~wheel_input()
 
 bool wheel_input::eventFilter(QObject* obj, QEvent* e)
 {
-    if (e->type() != QEvent::Wheel)
+    const QEvent::Type t = e->type();
+    const bool middle = (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease
+                         || t == QEvent::MouseButtonDblClick)
+                        && static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton;
+    if (t != QEvent::Wheel && !middle)
         return false;
     auto* w = qobject_cast<QWidget*>(obj);
     if (!w || w->window() != window_)
         return false;
+    if (middle)
+        return true;
     rest_ += static_cast<QWheelEvent*>(e)->angleDelta().y();
     while (rest_ >= NOTCH) {
         rest_ -= NOTCH;

@@ -1,6 +1,10 @@
 // The mouse wheel as the interface's encoder: every notch over the main
 // window becomes one step of encoder 2, +1 turning away from the user and
-// -1 towards. Wheel events never scroll anything else.
+// -1 towards. Wheel events never scroll anything else. The middle button is
+// the encoder's press: it is taken here too and never reaches a widget as a
+// pointer click (no paste into an edit box, no press on a control). The
+// press has no action of its own on this surface: the encoder's focus
+// object answers only turns.
 #pragma once
 #include <QObject>
 #include <functional>
@@ -10,8 +14,9 @@ constexpr int WHEEL_ENCODER_INDEX = 2;
 class wheel_input : public QObject {
     Q_OBJECT
 public:
-    // Watches wheel events for `window` and its children (installed on the
-    // application, so a widget under the pointer never sees them).
+    // Watches wheel and middle-button events for `window` and its children
+    // (installed on the application, so a widget under the pointer never
+    // sees them).
     wheel_input(QWidget* window, std::function<void(int step)> on_step);
     ~wheel_input() override;
 

@@ -139,7 +139,8 @@ void run_for(int ms)
 
 channel_strip* input_strip(main_window& w, int channel)
 {
-    for (channel_strip* s : w.findChildren<channel_strip*>())
+    // The interface's widgets: on a scaled desktop they are no children of the window.
+    for (channel_strip* s : w.surface()->findChildren<channel_strip*>())
         if (layer_strip_type(s) == CHAN_INPUT && layer_strip_channel(s) == channel)
             return s;
     return nullptr;

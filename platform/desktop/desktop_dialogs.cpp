@@ -7,6 +7,8 @@
 #include <QThreadPool>
 #include <cstdio>
 
+#include "platform/desktop/main_window.h"
+
 namespace {
 
 scene_key g_key = scene_key_builtin();
@@ -20,7 +22,8 @@ QThreadPool& file_threads()
 
 QFileDialog* scene_dialog(QWidget* owner, QFileDialog::AcceptMode mode)
 {
-    auto* d = new QFileDialog(owner);
+    // A real window over the main window, also while the interface is drawn scaled.
+    auto* d = new QFileDialog(main_window_of(owner));
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setAcceptMode(mode);
     d->setNameFilters({SCENE_FILE_FILTER, ALL_FILES_FILTER});
@@ -51,7 +54,8 @@ void report_from_thread(QPointer<QWidget> owner, const QString& msg)
 void desktop_error(QWidget* owner, const QString& text)
 {
     std::printf("%s\n", text.toUtf8().constData());
-    auto* box = new QMessageBox(QMessageBox::Critical, ERROR_TITLE, text, QMessageBox::Ok, owner);
+    auto* box = new QMessageBox(QMessageBox::Critical, ERROR_TITLE, text, QMessageBox::Ok,
+                               main_window_of(owner));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

@@ -13,7 +13,8 @@ class QWidget;
 
 constexpr const char* ERROR_TITLE = "错误";
 constexpr const char* SCENE_FILE_FILTER = "SCN Files (*.scn)";
-constexpr const char* ALL_FILES_FILTER = "All Files (*.*)";
+// "*": on Linux many files have no extension, and "*.*" would hide them.
+constexpr const char* ALL_FILES_FILTER = "All Files (*)";
 constexpr const char* SCENE_FILE_SUFFIX = "scn";
 
 // Shows an error in a message box titled "错误" without blocking the

@@ -82,6 +82,9 @@ TEST_P(EndToEnd, AnotherDeviceBlocksTheLinkForGood)
     surface.app.engine.hooks.identity_blocked = [&] { ++blocked; };
     ASSERT_TRUE(surface.run_until([&] { return blocked > 0; }, 6s));
     EXPECT_EQ(surface.app.options.transport, TRANSPORT_BLOCKED);
+    // A retry written just before the answer arrived may still sit in the
+    // mixer's socket: let it be read before counting.
+    surface.run_until([] { return false; }, 500ms);
     int requests_then = 0;
     mixer.with_state([&](test_mixer_state& s) { requests_then = s.requests; });
     surface.run_until([] { return false; }, 1500ms);   // a supervision tick or more

@@ -10,6 +10,9 @@
 #include "app/startup.h"
 #include "app/ui/pages/device_list.h"
 #include "app/ui/page_manager.h"
+#include "app/ui/pages/home_page.h"
+#include "app/ui/pages/layer_page.h"
+#include "app/ui/radio_group.h"
 #include "platform/desktop/main_window.h"
 #include "platform/desktop/options_window.h"
 
@@ -25,6 +28,8 @@ bool options_shown = false;
 bool main_window_started = false;
 bool device_list_opened = false;
 QFont screen_font;
+bool brief_shown = false, layer_shown = false, layer_live = false;
+bool home_lit = false, layer_1_lit = false;
 
 TEST(Start, OpensTheKt40WindowAndRunsUntilClosed)
 {
@@ -49,6 +54,14 @@ TEST(Start, OpensTheKt40WindowAndRunsUntilClosed)
             root_fills_screen = page_root() && page_root()->geometry() == w.screen()->rect();
             screen_font = w.screen()->font();
             device_list_opened = device_list_is_open();
+            brief_shown = page_shown_is(PAGE_BRIEF);
+            layer_shown = page_shown_is(PAGE_LAYER);
+            const layer_record* layer = layer_page_record();
+            layer_live = layer && layer->meter_request_timer != TIMER_NONE
+                         && layer->meter_display_timer != TIMER_NONE;
+            const home_record* home = home_page_record();
+            home_lit = home && radio_group_checked(home->nav_group) == home->home_btn;
+            layer_1_lit = home && radio_group_checked(home->nav_group) == home->layer_btns[0];
             w.close();
         });
     };
@@ -68,6 +81,16 @@ TEST(Start, OpensTheKt40WindowAndRunsUntilClosed)
     EXPECT_EQ(root_id, PAGE_MAIN);
     EXPECT_EQ(main_holder_page, PAGE_HOME);
     EXPECT_TRUE(root_fills_screen);
+    // The brief page ends start-up; without it layer 1 does: selected (its
+    // meters polled) and its button lit.
+    if (page_desc_of(PAGE_BRIEF)) {
+        EXPECT_TRUE(brief_shown);
+        EXPECT_TRUE(home_lit);
+    } else {
+        EXPECT_TRUE(layer_shown);
+        EXPECT_TRUE(layer_live);
+        EXPECT_TRUE(layer_1_lit);
+    }
     // Start-up prints in their order.
     const size_t probe = out.find("local device: ");
     const size_t parsing = out.find("parsing cmdline...");

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -173,7 +174,7 @@ TEST_F(SceneDialogs, TextSavedAndOpenedAgainIsIdenticalByteForByte)
         text.push_back(static_cast<char>(i * 7));
 
     QFileDialog* save = scene_file_save(&owner, text);
-    EXPECT_EQ(save->nameFilters(), (QStringList{"SCN Files (*.scn)", "All Files (*.*)"}));
+    EXPECT_EQ(save->nameFilters(), (QStringList{"SCN Files (*.scn)", "All Files (*)"}));
     EXPECT_EQ(save->defaultSuffix(), "scn");
     EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
     EXPECT_FALSE(save->isModal() && save->windowModality() == Qt::ApplicationModal);
@@ -198,6 +199,30 @@ TEST_F(SceneDialogs, AFileThatCannotBeReadHandsNothingOverAndSaysSo)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), "错误");
     EXPECT_TRUE(box->text().contains("big.scn"));
+}
+
+TEST_F(SceneDialogs, AllFilesListsFilesWithoutAnExtension)
+{
+    for (const char* name : {"scene", "mode1.scn", "notes.txt"})
+        std::ofstream(dir / name) << "x";
+    QFileDialog* open = scene_file_open(&owner);
+    open->setDirectory(QString::fromStdString(dir.string()));
+    auto* model = open->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    const QModelIndex folder = model->index(QString::fromStdString(dir.string()));
+    auto listed = [&] {
+        QStringList names;
+        for (int row = 0; row < model->rowCount(folder); ++row)
+            names << model->index(row, 0, folder).data().toString();
+        names.sort();
+        return names;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(folder) > 0; }, 5000));
+    EXPECT_EQ(listed(), QStringList{"mode1.scn"});
+    open->selectNameFilter(ALL_FILES_FILTER);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed() == QStringList({"mode1.scn", "notes.txt", "scene"}); }, 5000))
+        << listed().join(",").toStdString();
+    open->reject();
 }
 
 TEST_F(SceneDialogs, CancelledDialogsDoNothing)

@@ -11,6 +11,7 @@
 #include "app/res/res_volume.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/radio_group.h"
+#include "app/ui/toast.h"
 #include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 #include "page_stand_in.h"
@@ -115,9 +116,11 @@ TEST_F(HomePage, FrameNavigationBarAndHolder)
     for (const page_holder::item& it : home->holder->items)
         items.push_back(it.id);
     EXPECT_EQ(items, (std::vector<page_id>{3, 4, 5, 6, 7, 8, 9, 10}));
+    // The lit button names the page shown: the layer page of layer 1.
     EXPECT_EQ(shown(), PAGE_LAYER);
-    EXPECT_EQ(radio_group_checked(home->nav_group), home->home_btn);
-    EXPECT_TRUE(home->home_btn->isChecked());
+    EXPECT_EQ(radio_group_checked(home->nav_group), home->layer_btns[0]);
+    EXPECT_TRUE(home->layer_btns[0]->isChecked());
+    EXPECT_FALSE(home->home_btn->isChecked());
 }
 
 TEST_F(HomePage, OneBarPerLayerEntryAndTheMainOutputOnTheLastLayer)
@@ -190,8 +193,44 @@ TEST_F(HomePage, NavigationClicks)
     EXPECT_EQ(shown(), PAGE_BRIEF);
     EXPECT_EQ(hook_calls["devices"], 1);
     EXPECT_EQ(hook_calls["lights"], 1);
-    // The link icon is no navigation button: the layer button stays checked.
-    EXPECT_EQ(radio_group_checked(home->nav_group), home->layer_btns[0]);
+    // The link icon is no navigation button, but the brief page it shows is home's.
+    EXPECT_EQ(radio_group_checked(home->nav_group), home->home_btn);
+
+    // A layer chosen elsewhere (the panel's layer keys) lights its button.
+    QTest::mouseClick(home->layer_btns[0], Qt::LeftButton);
+    page_select_layer(1);
+    EXPECT_EQ(radio_group_checked(home->nav_group), home->layer_btns[1]);
+    EXPECT_FALSE(toast_visible());
+}
+
+TEST_F(HomePage, ButtonsOfPagesNotBuiltLightNothingAndSaySo)
+{
+    const page_table full = page_table_snapshot();
+    page_table t = full;
+    for (page_id id : {PAGE_BRIEF, PAGE_PLAYER, PAGE_SETTING})
+        t[id] = page_desc{};
+    page_table_restore(t);
+    home_page_hooks().open_device_list = nullptr;
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(home->media_btn),
+                               static_cast<QAbstractButton*>(home->system_btn),
+                               static_cast<QAbstractButton*>(home->home_btn),
+                               static_cast<QAbstractButton*>(home->link)}) {
+        toast_hide();
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_EQ(shown(), PAGE_LAYER);
+        EXPECT_TRUE(log.empty());
+        EXPECT_EQ(radio_group_checked(home->nav_group), home->layer_btns[0]);
+        EXPECT_FALSE(b->isChecked());
+        EXPECT_TRUE(toast_visible());
+        EXPECT_EQ(toast_text().toStdString(), lang_lookup(PAGE_MISSING_TEXT));
+    }
+    // Once the page exists, its button lights as any other.
+    toast_hide();
+    page_table_restore(full);
+    QTest::mouseClick(home->media_btn, Qt::LeftButton);
+    EXPECT_EQ(shown(), PAGE_PLAYER);
+    EXPECT_EQ(radio_group_checked(home->nav_group), home->media_btn);
+    EXPECT_FALSE(toast_visible());
 }
 
 TEST_F(HomePage, EveryPageSwitchClosesTheRenameDialog)

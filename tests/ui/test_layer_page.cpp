@@ -14,6 +14,7 @@
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/layer_page.h"
 #include "app/ui/radio_group.h"
+#include "app/ui/toast.h"
 #include "app/ui/ui_context.h"
 #include "page_stand_in.h"
 #include "app/ui/view_switcher.h"
@@ -185,6 +186,8 @@ TEST_F(LayerPage, SelectShowsTheLayerAndKeepsTheViewForOtherNumbers)
     EXPECT_EQ(r->current, 0);
     page_send(r->page, page_msg::select(0, -1), false);   // the page manager's layer
     EXPECT_EQ(r->current, 1);
+    page_send(r->page, page_msg::select(CHAN_INPUT, 0), false);   // a channel's select is not for this page
+    EXPECT_EQ(r->current, 1);
 }
 
 TEST_F(LayerPage, SelectAnnouncesTheStoredValuesOfTheLayer)
@@ -293,6 +296,31 @@ TEST_F(LayerPage, StripActionsWriteTheStore)
     EXPECT_EQ(log, std::vector<std::string>{"select 5 1,4"});
 }
 
+TEST_F(LayerPage, EnterWithoutTheChannelsPageKeepsTheLayerAndSaysSo)
+{
+    page_table t = page_table_snapshot();
+    for (page_id id : {PAGE_INPUT, PAGE_EFX, PAGE_OUTPUT, PAGE_DCA})
+        t[id] = page_desc{};
+    page_table_restore(t);
+    struct row { int layer, type, ch; };
+    for (const row w : {row{0, CHAN_INPUT, 1}, row{1, CHAN_OUTPUT, 0}, row{1, CHAN_DCA, 0}, row{1, CHAN_FX, 0},
+                        row{1, CHAN_OUTPUT, 8}}) {
+        page_select_layer(w.layer);
+        toast_hide();
+        log.clear();
+        click(strip(w.type, w.ch)->btn_enter);
+        const std::string at = std::to_string(w.type) + "/" + std::to_string(w.ch);
+        EXPECT_TRUE(page_shown_is(PAGE_LAYER)) << at;
+        EXPECT_EQ(view_visible_index(r->pager), w.layer) << at;
+        EXPECT_EQ(r->current, w.layer) << at;
+        EXPECT_EQ(page_current_layer(), w.layer) << at;
+        EXPECT_EQ(radio_group_checked(home_page_record()->nav_group), home_page_record()->layer_btns[w.layer]) << at;
+        EXPECT_TRUE(log.empty()) << at;
+        EXPECT_TRUE(toast_visible()) << at;
+    }
+    toast_hide();
+}
+
 TEST_F(LayerPage, FaderDragWritesTheLevelKeepingTheFlagBits)
 {
     param_set(app.store, param_id_of(CHAN_INPUT, 0, CODE_FADER), 0x8000 | 1200);
@@ -389,6 +417,52 @@ TEST_F(LayerPage, MetersArePolledAndFallOnlyWhileTheLinkIsUp)
     app.store.read_set.clear_all();
     run_for(100);
     EXPECT_FALSE(app.store.read_set.is_pending(static_cast<size_t>(meter_id_of(CHAN_INPUT, 24, nullptr))));
+}
+
+TEST_F(LayerPage, MetersFallToNothingWhenTheLinkGoesDownAndComeBackWithIt)
+{
+    const param_id id3 = static_cast<param_id>(meter_id_of(CHAN_INPUT, 3, nullptr));
+    link_up();
+    param_take_report(app.store, id3, 0x0E0E);   // inputs 3 and 4 at 12 segments
+    run_for(20);
+    ASSERT_EQ(strip_get_meter(strip(CHAN_INPUT, 3), 0), 120);
+
+    app.shell.link_alive = false;   // the stored word still says 12 segments
+    run_for(20);
+    EXPECT_EQ(strip_get_meter(strip(CHAN_INPUT, 3), 0), 115);
+    run_for(23 * 20);
+    for (const channel_strip* s : r->layers[0].strips)
+        EXPECT_EQ(strip_get_meter(s, 0), 0) << layer_strip_channel(s);
+    app.store.read_set.clear_all();
+    run_for(100);
+    EXPECT_FALSE(app.store.read_set.is_pending(id3)) << "nothing asked of a dead link";
+
+    app.shell.link_alive = true;
+    run_for(20);
+    EXPECT_EQ(strip_get_meter(strip(CHAN_INPUT, 3), 0), 120);
+}
+
+TEST_F(LayerPage, ArrowsStayVisibleOverWhiteAndDarkStrips)
+{
+    for (const QColor bg : {QColor(Qt::white), qcolor565(0x3186)}) {
+        QWidget back;
+        back.setAutoFillBackground(true);
+        QPalette pal = back.palette();
+        pal.setColor(QPalette::Window, bg);
+        back.setPalette(pal);
+        back.resize(120, 120);
+        for (const char* image : {"res/common/img_arrow_left.png", "res/common/img_arrow_right.png"}) {
+            auto* arrow = new arrow_button(image, &back);
+            arrow->move(20, 20);
+            const QImage shot = back.grab(arrow->geometry()).toImage();
+            int distinct = 0;   // pixels far from the background in brightness
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    distinct += std::abs(qGray(shot.pixel(x, y)) - qGray(bg.rgb())) >= 48;
+            EXPECT_GE(distinct, 40) << image << " over " << bg.name().toStdString();
+            delete arrow;
+        }
+    }
 }
 
 TEST_F(LayerPage, LinkMarksSitBetweenTheStripsOfLinkedPairs)

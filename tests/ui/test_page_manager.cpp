@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/util/clock.h"
 #include "app/ui/page_manager.h"
+#include "app/ui/toast.h"
+#include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 
 namespace {
@@ -133,15 +136,18 @@ TEST_F(PageTree, StartsWithHomeShowingTheLayerPage)
 
 TEST_F(PageTree, SelectingTheCurrentPageSendsNothing)
 {
-    int hook_calls = 0;
+    int hook_calls = 0, shown_calls = 0;
     page_set_switch_hook([&](page_holder*, page_object*) { ++hook_calls; });
+    page_set_shown_hook([&] { ++shown_calls; });
     holder_select(holder_of(PAGE_HOME), PAGE_LAYER);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(hook_calls, 0);
+    EXPECT_EQ(shown_calls, 0);
 
     holder_select(holder_of(PAGE_HOME), PAGE_BRIEF);
     EXPECT_EQ(log, (strings{"leave 4", "enter 3"}));
     EXPECT_EQ(hook_calls, 1);
+    EXPECT_EQ(shown_calls, 1);
 }
 
 TEST_F(PageTree, DeliveryReachesOnlyVisiblePagesParentsFirst)
@@ -220,22 +226,27 @@ TEST_F(PageTree, ConvenienceOperations)
     log.clear();
     page_open_strip(3, 4);   // output, which shows its compressor page
     EXPECT_EQ(shown_in(PAGE_HOME), PAGE_OUTPUT);
-    EXPECT_EQ(only("select"), (strings{"select 2", "select 7", "select 14"}));   // from the root, delivered
+    // The output page and the page shown inside it; not home around it.
+    EXPECT_EQ(only("select"), (strings{"select 7", "select 14"}));
 
     log.clear();
     page_open_strip(5, 0);   // mute groups have no strip page
     EXPECT_TRUE(log.empty());
 
-    int refreshed = 0;
+    int refreshed = 0, shown = 0;
     page_set_layer_hook([&] { ++refreshed; });
+    page_set_shown_hook([&] { ++shown; });
     log.clear();
     page_select_layer(1);
     EXPECT_EQ(page_current_layer(), 1);
     EXPECT_EQ(only("select"), (strings{"select 4"}));   // the layer page only
     EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(shown, 2);   // the switch to the layer page, then the layer itself
+    page_select_layer(1);   // already shown: the view may still change
+    EXPECT_EQ(shown, 3);
     page_select_layer(PAGE_LAYER_COUNT);
     EXPECT_EQ(page_current_layer(), 1);
-    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(refreshed, 2);
 
     log.clear();
     page_open_player(3);
@@ -249,6 +260,32 @@ TEST_F(PageTree, ConvenienceOperations)
 
     page_open_brief(0);
     EXPECT_TRUE(page_shown_is(PAGE_BRIEF));
+    EXPECT_FALSE(toast_visible());
+}
+
+TEST_F(PageTree, OpeningAPageThatIsNotBuiltSendsNothingAndSaysSo)
+{
+    page_select_layer(1);
+    page_table t = page_table_snapshot();
+    for (page_id id : {PAGE_BRIEF, PAGE_INPUT, PAGE_EFX, PAGE_OUTPUT, PAGE_DCA, PAGE_PLAYER, PAGE_SETTING})
+        t[id] = page_desc{};
+    page_table_restore(t);
+    const std::function<void()> ways[] = {
+        [] { page_open_strip(1, 1); },   // input 2: never layer 2
+        [] { page_open_strip(2, 0); },  [] { page_open_strip(3, 0); }, [] { page_open_strip(4, 0); },
+        [] { page_open_brief(0); },     [] { page_open_player(0); },   [] { page_open_settings(); },
+    };
+    for (const auto& open : ways) {
+        toast_hide();
+        log.clear();
+        open();
+        EXPECT_TRUE(log.empty()) << log.front();
+        EXPECT_EQ(shown_in(PAGE_HOME), PAGE_LAYER);
+        EXPECT_EQ(page_current_layer(), 1);
+        EXPECT_TRUE(toast_visible());
+        EXPECT_EQ(toast_text().toStdString(), lang_lookup(PAGE_MISSING_TEXT));
+    }
+    toast_hide();
 }
 
 }  // namespace

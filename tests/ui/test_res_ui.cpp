@@ -99,6 +99,24 @@ TEST_F(ResUi, MissingFontFallsBackWithoutCaching)
         EXPECT_EQ(font_cached(i), nullptr) << i;
 }
 
+TEST_F(ResUi, AFailedSizeIsTriedAgainOnALaterRequest)
+{
+    const auto img = load("fixture_bare.img");
+    ASSERT_TRUE(res_mount_image(img.data(), img.size()));
+    font_cache_reset();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(font_get(16), font_default());
+    EXPECT_EQ(font_get(16), font_default());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "font: no font file on the resource volume\n")
+        << "told once";
+    // A volume with the font, mounted later, serves the next request.
+    ASSERT_TRUE(res_mount());
+    const QFont* f = font_get(16);
+    EXPECT_NE(f, font_default());
+    EXPECT_EQ(f->family(), "KT40 UI");
+    EXPECT_EQ(font_cached(16), f);
+}
+
 TEST_F(ResUi, EveryVolumeImageDecodes)
 {
     std::vector<std::string> dirs{"0:res"};

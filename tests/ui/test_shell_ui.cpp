@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
 #include <QWheelEvent>
 
 #include "app/core/app_core.h"
@@ -104,6 +106,25 @@ TEST_F(Wheel, NotchesBecomeEncoder2StepsForTheVisiblePages)
     QWidget outside;   // another window's wheel is not ours
     turn(&outside, 120);
     EXPECT_EQ(steps.size(), 4u);
+}
+
+TEST_F(Wheel, MiddleButtonIsTheEncodersPressNotAPointerClick)
+{
+    struct press_probe : QWidget {
+        using QWidget::QWidget;
+        std::vector<Qt::MouseButton> pressed;
+        void mousePressEvent(QMouseEvent* e) override { pressed.push_back(e->button()); }
+        void mouseDoubleClickEvent(QMouseEvent* e) override { pressed.push_back(e->button()); }
+    };
+    auto* probe = new press_probe(screen);
+    probe->setGeometry(10, 10, 100, 100);
+    probe->show();
+    QTest::mouseClick(probe, Qt::MiddleButton);
+    QTest::mouseDClick(probe, Qt::MiddleButton);
+    QTest::mouseClick(probe, Qt::LeftButton);
+    QTest::mouseClick(probe, Qt::RightButton);
+    EXPECT_EQ(probe->pressed, (std::vector<Qt::MouseButton>{Qt::LeftButton, Qt::RightButton}));
+    EXPECT_TRUE(steps.empty()) << "a press is no turn";
 }
 
 TEST_F(Wheel, IgnoredWhileLocked)

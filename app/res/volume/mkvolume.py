@@ -102,6 +102,8 @@ def main():
             body = f.read()
     img = mbr() + body
     assert len(img) == TOTAL_SECTORS * SECTOR
+    # Make and its friends, unlike Ninja, do not create an output's folder.
+    os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
     tmp_out = out + ".tmp"
     with open(tmp_out, "wb") as f:
         f.write(img)

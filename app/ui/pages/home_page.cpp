@@ -119,27 +119,36 @@ nav_button* layer_button(home_record& r, int layer, QWidget* parent)
     return b;
 }
 
-// The navigation bar marks the button of the page shown, however it was
-// reached (a button, the panel, the settings' back key). The brief page is
-// also the link icon's, which is no navigation button: it changes nothing.
-void nav_follow(home_record& r, page_id shown)
-{
-    QAbstractButton* b = nullptr;
-    if (shown == PAGE_LAYER && page_current_layer() < static_cast<int>(r.layer_btns.size()))
-        b = r.layer_btns[static_cast<size_t>(page_current_layer())];
-    else if (shown == PAGE_PLAYER)
-        b = r.media_btn;
-    else if (shown == PAGE_SETTING)
-        b = r.system_btn;
-    if (b)
-        radio_group_select(r.nav_group, b);
-}
-
-// Shows page id in the home page's holder and sends it select (0, 0).
+// Shows page id in the home page's holder and sends it select (0, 0); a
+// page that is not part of the build gives the short notice instead.
 void show_with_select(page_id id)
 {
+    if (!page_check_available(id))
+        return;
     page_navigate(page_root(), id);
     page_send(page_find(page_root(), id), page_msg::select(0, 0), false);
+}
+
+// The lit navigation button names the page shown in the holder: a click
+// whose page is missing, a layer chosen from the panel or a page opened by
+// other means all end here. Pages without a button of their own (the
+// channel pages) leave lit the button they were opened from.
+void nav_follow(home_record& r)
+{
+    const page_object* shown = holder_current(r.holder);
+    QAbstractButton* lit = nullptr;
+    switch (shown ? shown->id() : 0) {
+    case PAGE_BRIEF: lit = r.home_btn; break;
+    case PAGE_LAYER:
+        if (const int l = page_current_layer(); l >= 0 && l < static_cast<int>(r.layer_btns.size()))
+            lit = r.layer_btns[static_cast<size_t>(l)];
+        break;
+    case PAGE_PLAYER: lit = r.media_btn; break;
+    case PAGE_SETTING: lit = r.system_btn; break;
+    default: return;
+    }
+    if (lit)
+        radio_group_select(r.nav_group, lit);
 }
 
 void home_create(page_object* page, page_id)
@@ -198,14 +207,15 @@ void home_create(page_object* page, page_id)
     members.push_back(r.media_btn);
     members.push_back(r.system_btn);
     r.nav_group = radio_group_create(members, page);
-    radio_group_select(r.nav_group, r.home_btn);
+    nav_follow(r);
 
-    page_set_switch_hook([](page_holder* h, page_object* p) {
+    page_set_switch_hook([](page_holder*, page_object*) {
         if (home_page_hooks().close_rename_dialog)
             home_page_hooks().close_rename_dialog();
-        home_record* rec = home_page_record();
-        if (rec && rec->nav_group && h == rec->holder)
-            nav_follow(*rec, p->id());
+    });
+    page_set_shown_hook([] {
+        if (home_record* h = home_page_record())
+            nav_follow(*h);
     });
     QObject::connect(r.home_btn, &QAbstractButton::clicked, page, [] {
         page_open_brief(-1);
@@ -217,10 +227,19 @@ void home_create(page_object* page, page_id)
                          [i] { page_select_layer(i); });
     QObject::connect(r.media_btn, &QAbstractButton::clicked, page, [] { show_with_select(PAGE_PLAYER); });
     QObject::connect(r.system_btn, &QAbstractButton::clicked, page, [] { show_with_select(PAGE_SETTING); });
+    // After each of those (connected later, so called later): the button of
+    // the page actually shown is lit, also when the click opened nothing.
+    for (QAbstractButton* b : members)
+        QObject::connect(b, &QAbstractButton::clicked, page, [&r] { nav_follow(r); });
+    // The device list is a dialog over whatever is shown: it opens even
+    // without the brief page; without it the icon says it is not there.
     QObject::connect(r.link, &QAbstractButton::clicked, page, [] {
-        page_open_brief(-1);
+        if (page_desc_of(PAGE_BRIEF))
+            page_open_brief(-1);
         if (home_page_hooks().open_device_list)
             home_page_hooks().open_device_list();
+        else
+            page_missing_notice();
     });
 }
 

@@ -43,6 +43,7 @@ constexpr uint32_t METER_DISPLAY_MS = 20;
 constexpr uint32_t LINK_LAYOUT_MS = 50;
 constexpr int SCROLL_ANIM_MS = 250;
 constexpr int ARROW_OPA = 127;
+constexpr int ARROW_OUTLINE = 2;     // pixels of dark edge around the white arrows
 constexpr int ENCODER_PAN = 2;
 constexpr uint8_t ICON_RECOLOR_OPA = 204;
 constexpr uint16_t ICON_ZOOM = 256;
@@ -255,10 +256,12 @@ void request_meters(layer_record& r)
     }
 }
 
+// While the link is down (or before the first full read) the stored words
+// are stale: every meter falls to nothing instead, and rises again with the
+// readings once the link is back.
 void show_meters(layer_record& r)
 {
-    if (!meters_live(r))
-        return;
+    const bool live = meters_live(r);
     const param_store& st = r.core->store;
     for (channel_strip* s : current_view(r).strips) {
         const int type = layer_strip_type(s), ch = layer_strip_channel(s);
@@ -267,13 +270,15 @@ void show_meters(layer_record& r)
         if (id < 0)
             continue;
         const uint16_t word = param_get(st, static_cast<param_id>(id));
-        const auto byte_of = [word](int b) { return static_cast<uint8_t>(b ? word >> 8 : word & 0xFF); };
-        strip_set_meter(s, 0, meter_fall(strip_get_meter(s, 0), meter_segments(byte_of(byte))));
+        const auto segments_of = [word, live](int b) {
+            return live ? meter_segments(static_cast<uint8_t>(b ? word >> 8 : word & 0xFF)) : 0;
+        };
+        strip_set_meter(s, 0, meter_fall(strip_get_meter(s, 0), segments_of(byte)));
         // Fixed stereo inputs and the main output show the right side from
         // the word's high byte (input n + 1, output 9).
         const bool stereo = (type == CHAN_INPUT && chan_first_of_pair(CHAN_INPUT, ch)) || s == r.main_strip;
         if (stereo)
-            strip_set_meter(s, 1, meter_fall(strip_get_meter(s, 1), meter_segments(byte_of(1))));
+            strip_set_meter(s, 1, meter_fall(strip_get_meter(s, 1), segments_of(1)));
     }
 }
 
@@ -494,10 +499,12 @@ void layer_create(page_object* page, page_id)
 
 // ---- descriptor slots ----
 
-void layer_select(page_object* page, int, int n)
+void layer_select(page_object* page, int a, int n)
 {
     auto* r = page->data_as<layer_record>();
-    if (!r)
+    // Only (0, layer) is for this page: a channel's select (type, channel)
+    // must never be read as a layer number.
+    if (!r || a != 0)
         return;
     if (n == -1)
         n = page_current_layer();
@@ -637,7 +644,9 @@ void layer_scroll::mousePressEvent(QMouseEvent* e)
     anim->stop();
     pressed = true;
     moved = false;
-    press_x = e->globalPosition().x();
+    // Viewport positions, not screen ones: the viewport stays put while the
+    // strips move, and on a scaled window screen pixels are not interface pixels.
+    press_x = e->position().x();
     press_scroll = scroll_x();
 }
 
@@ -647,7 +656,7 @@ void layer_scroll::mouseMoveEvent(QMouseEvent* e)
         e->ignore();
         return;
     }
-    const int dx = static_cast<int>(std::lround(e->globalPosition().x() - press_x));
+    const int dx = static_cast<int>(std::lround(e->position().x() - press_x));
     if (dx != 0)
         moved = true;
     horizontalScrollBar()->setValue(press_scroll - dx);
@@ -664,7 +673,35 @@ void layer_scroll::mouseReleaseEvent(QMouseEvent* e)
         emit scroll_ended();
 }
 
-arrow_button::arrow_button(const char* image, QWidget* parent) : QAbstractButton(parent), img(res_image(image))
+namespace {
+
+// The image with a dark edge around its shape: the white arrows must stay
+// visible over the white fader cards as well as over the dark strips.
+QImage outlined(const QImage& src, int edge)
+{
+    if (src.isNull())
+        return src;
+    QImage shape = src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&shape);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(shape.rect(), Qt::black);
+    }
+    QImage out(src.width() + 2 * edge, src.height() + 2 * edge, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    for (int dy = -edge; dy <= edge; ++dy)
+        for (int dx = -edge; dx <= edge; ++dx)
+            if (dx * dx + dy * dy <= edge * edge)
+                p.drawImage(edge + dx, edge + dy, shape);
+    p.drawImage(edge, edge, src);
+    return out;
+}
+
+}  // namespace
+
+arrow_button::arrow_button(const char* image, QWidget* parent)
+    : QAbstractButton(parent), img(outlined(res_image(image), ARROW_OUTLINE))
 {
     resize(sizeHint());
 }

@@ -46,7 +46,8 @@ private:
     class QPropertyAnimation* anim = nullptr;
 };
 
-// An arrow image, half transparent, opaque while pressed.
+// An arrow image with a dark edge (visible over white and dark strips alike),
+// half transparent, opaque while pressed.
 class arrow_button : public QAbstractButton {
     Q_OBJECT
 public:

@@ -1,0 +1,120 @@
+// The whole surface against kt40-mixer: the real window (under Xvfb), driven
+// with synthetic mouse events on the widgets found in it, and the simulator
+// read and changed through its control port. Each test runs in its own
+// network namespace and X server (netns_xvfb_run.sh), so the fixed ports
+// never clash; the simulator is stopped at the end of every test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+#include "app/core/app_core.h"
+#include "app/catalogue/param_layout.h"
+#include "app/startup.h"
+#include "app/ui/pages/home_page.h"
+#include "app/ui/pages/layer_page.h"
+#include "app/ui/ui_context.h"
+#include "app/ui/widgets/channel_strip.h"
+#include "app/ui/widgets/fader.h"
+#include "platform/desktop/main_window.h"
+#include "tests/support/mixer_process.h"
+
+constexpr int READ_WAIT_MS = 20000;
+constexpr int ANSWER_WAIT_MS = 3000;
+
+inline std::function<void(main_window&)> g_scenario;
+
+struct SurfaceEndToEnd : ::testing::Test {
+    std::filesystem::path old_dir = std::filesystem::current_path();
+    std::filesystem::path dir;
+    mixer_process mixer;
+
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        dir = fs::temp_directory_path() / ("kt40_e2e_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::current_path(dir);
+        std::ofstream("nativecfg.ini") << "[app]\nLINK=tcp\n";
+        ASSERT_TRUE(mixer.start()) << mixer.log();
+    }
+    void TearDown() override
+    {
+        mixer.stop();
+        std::filesystem::current_path(old_dir);
+        std::filesystem::remove_all(dir);
+        g_scenario = nullptr;
+        kt40_started_hook = nullptr;
+    }
+
+    void set(int id, int value)
+    {
+        ASSERT_EQ(mixer.ctl("set " + std::to_string(id) + " " + std::to_string(value)), std::to_string(value));
+    }
+
+    // Runs the surface; the scenario runs once the main loop does, then the
+    // window closes as a user would close it.
+    void run_surface(std::function<void(main_window&)> scenario)
+    {
+        g_scenario = std::move(scenario);
+        kt40_started_hook = [](main_window& w) {
+            QTimer::singleShot(0, &w, [&w] {
+                std::fprintf(stderr, "platform: %s\n", qPrintable(QGuiApplication::platformName()));
+                g_scenario(w);
+                w.close();
+            });
+        };
+        char arg0[] = "kt40";
+        char* argv[] = {arg0, nullptr};
+        testing::internal::CaptureStdout();
+        const int rc = kt40_main(1, argv);
+        const std::string out = testing::internal::GetCapturedStdout();
+        // The failures of the scenario went to the captured output too.
+        if (HasFailure())
+            std::fprintf(stderr, "%s", out.c_str());
+        EXPECT_EQ(rc, 0);
+    }
+
+    static void wait_for_read()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([] { return ui_core()->store.read_finished; }, READ_WAIT_MS));
+    }
+
+    // The strip of a channel, as found among the interface's widgets.
+    static channel_strip* strip_in(main_window& w, int type, int channel)
+    {
+        for (channel_strip* s : w.surface()->findChildren<channel_strip*>())
+            if (layer_strip_type(s) == type && layer_strip_channel(s) == channel)
+                return s;
+        return nullptr;
+    }
+
+    // The knob's centre, in the fader's pixels.
+    static QPoint knob_of(fader* f)
+    {
+        const fader_geometry& g = f->geometry_px();
+        return {(g.slot_x1 + g.slot_x2) / 2, fader_y_of(g, fader_pos_of(fader_law(), FADER_LAW_COUNT, fader_get_value(f)))};
+    }
+
+    // Drags the fader's knob by dy pixels (negative: up).
+    static void drag_fader(channel_strip* s, int dy)
+    {
+        fader* f = s->fader;
+        const QPoint knob = knob_of(f);
+        QTest::mousePress(f, Qt::LeftButton, {}, knob);
+        QTest::mouseMove(f, knob + QPoint(0, dy / 2));
+        QTest::mouseMove(f, knob + QPoint(0, dy));
+        QTest::mouseRelease(f, Qt::LeftButton, {}, knob + QPoint(0, dy));
+    }
+
+    static uint16_t stored(param_id id) { return param_get(ui_core()->store, id); }
+};
