@@ -22,6 +22,7 @@
 #include "app/ui/page_manager.h"
 #include "app/ui/pages/copy_page.h"
 #include "app/ui/pages/device_list.h"
+#include "app/ui/pages/headphone_popup.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/sys_page.h"
 #include "app/ui/shell_overlays.h"
@@ -104,6 +105,7 @@ void create_root(app_core& app, main_window& window)
         page_send(root, page_msg::scene_name(static_cast<uint8_t>(n), name.c_str()), true);
     };
     app.engine.hooks.identity_blocked = show_identity_blocked;
+    app.engine.hooks.headphone_refresh = headphone_popup_show;
     chan_name_hooks names;
     names.user_name = [&app](int slot) { return link_channel_name(app.engine, slot); };
     names.display_index = layer_display_index;

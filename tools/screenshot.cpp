@@ -1,11 +1,13 @@
 // Starts the surface, puts the shared helpers on screen and saves pictures of
 // the window for the README: kt40_screenshot <output folder>.
 // With --layers it shoots the two fader layers instead, with --settings the
-// system pages, once the first full read from the mixer named in
+// system pages, with --input the input page of input 1 (a handle held) and
+// of the fixed pair 13/14, once the first full read from the mixer named in
 // nativecfg.ini has finished; with --devices, the device list once its
 // search has listed the mixers it found; with --scaled, after the read, the
 // window as it is (layer 1 after start-up, on a scaled desktop) in the
-// screen's own pixels.
+// screen's own pixels; with --dynamics input 1's dynamics page and aux
+// output 1's page with its compressor.
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
@@ -18,11 +20,14 @@
 #include "app/ui/pages/device_list.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/copy_page.h"
+#include "app/ui/pages/input_page.h"
 #include "app/ui/pages/lang_page.h"
 #include "app/ui/pages/layer_page.h"
 #include "app/ui/pages/mute_group_page.h"
+#include "app/ui/pages/output_page.h"
 #include "app/ui/pages/setting_page.h"
 #include "app/ui/widgets/buttons.h"
+#include "app/ui/widgets/eq_graph.h"
 #include "app/ui/widgets/fader.h"
 #include "app/ui/widgets/level_meter.h"
 #include "app/ui/widgets/value_box.h"
@@ -218,6 +223,58 @@ void shoot_settings(main_window& w)
     });
 }
 
+// Input 1 with band 3's handle held (its info box shown), then input 13/14.
+void shoot_input(main_window& w)
+{
+    page_select_layer(0);
+    page_open_strip(CHAN_INPUT, 0);
+    QTimer::singleShot(1000, &w, [&w] {
+        input_record* r = input_page_record();
+        if (r) {
+            int x, y;
+            eq_curve* c = eq_graph_get_band(r->graph, 2);
+            r->graph->plot.handle_centre(*c, &x, &y);
+            r->graph->plot.press(x, y);
+        }
+        QTimer::singleShot(300, &w, [&w] {
+            save(w, "screenshot_input_mono.png");
+            if (input_page_record())
+                input_page_record()->graph->plot.release();
+            page_open_strip(CHAN_INPUT, 12);
+            QTimer::singleShot(1500, &w, [&w] {
+                save(w, "screenshot_input_pair.png");
+                w.close();
+            });
+        });
+    });
+}
+
+// Input 1's dynamics page with its level markers, then aux output 1's page
+// and its compressor.
+void shoot_dynamics(main_window& w)
+{
+    page_select_layer(0);
+    page_open_strip(CHAN_INPUT, 0);
+    QTimer::singleShot(800, &w, [&w] {
+        if (input_record* in = input_page_record())
+            in->dynamics->click();
+        QTimer::singleShot(1500, &w, [&w] {
+            save(w, "screenshot_input_dynamics.png");
+            page_select_layer(1);
+            page_open_strip(CHAN_OUTPUT, 0);
+            QTimer::singleShot(1500, &w, [&w] {
+                save(w, "screenshot_output.png");
+                if (output_record* out = output_page_record())
+                    out->compressor->click();
+                QTimer::singleShot(1500, &w, [&w] {
+                    save(w, "screenshot_output_compressor.png");
+                    w.close();
+                });
+            });
+        });
+    });
+}
+
 void wait_for_read(main_window& w, int tries, void (*next)(main_window&))
 {
     const app_core* app = ui_core();
@@ -268,6 +325,10 @@ int main(int argc, char** argv)
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, [](main_window& m) { shoot_layer(m, 0); }); };
     else if (mode == "--settings")
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_settings); };
+    else if (mode == "--input")
+        kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_input); };
+    else if (mode == "--dynamics")
+        kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_dynamics); };
     else if (mode == "--devices")
         kt40_started_hook = [](main_window& w) { shoot_devices(w, 250); };
     else if (mode == "--scaled")

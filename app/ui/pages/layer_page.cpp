@@ -18,6 +18,7 @@
 #include "app/catalogue/value_text.h"
 #include "app/ui/res_image.h"
 #include "app/res/res_paths.h"
+#include "app/ui/pages/return_target.h"
 #include "app/ui/radio_group.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/view_switcher.h"
@@ -316,6 +317,9 @@ void on_strip_action(channel_strip* s, int action, void* user)
     layer_record& r = *static_cast<layer_record*>(user);
     const int type = layer_strip_type(s), ch = layer_strip_channel(s);
     if (action == STRIP_ACT_ENTER) {
+        // No return target: the channel page's back button comes here, even
+        // if an earlier opener left its target behind.
+        page_return_target() = {};
         page_open_strip(type, ch);
         return;
     }

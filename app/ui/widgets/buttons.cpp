@@ -76,6 +76,13 @@ void text_btn::set_scheme(int scheme)
     update();
 }
 
+void text_btn::set_active_colours(color565 bg, color565 border)
+{
+    active_bg_ = bg;
+    active_border_ = border;
+    update();
+}
+
 void text_btn::resizeEvent(QResizeEvent*)
 {
     if (label_)

@@ -16,6 +16,8 @@ public:
     // text hides an existing label.
     void set_text(const char* text);
     void set_scheme(int scheme);
+    // Pressed and checked colours outside the schemes (the reset button's).
+    void set_active_colours(color565 bg, color565 border);
     QLabel* label() const { return label_; }
     color565 active_bg() const { return active_bg_; }
     color565 active_border() const { return active_border_; }

@@ -1,0 +1,789 @@
+#include "app/ui/pages/input_page.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "app/catalogue/chan_names.h"
+#include "app/catalogue/links.h"
+#include "app/catalogue/param_layout.h"
+#include "app/catalogue/param_step.h"
+#include "app/catalogue/value_codec.h"
+#include "app/catalogue/value_text.h"
+#include "app/core/app_core.h"
+#include "app/curves/chan_colour.h"
+#include "app/curves/strip_maths.h"
+#include "app/protocol/defaults.h"
+#include "app/protocol/layers.h"
+#include "app/res/res_paths.h"
+#include "app/ui/pages/channel_edit.h"
+#include "app/ui/pages/home_page.h"
+#include "app/ui/pages/sub_page.h"
+#include "app/ui/press_timer.h"
+#include "app/ui/text_entry.h"
+#include "app/ui/ui_context.h"
+#include "app/ui/widgets/buttons.h"
+#include "app/ui/widgets/channel_strip.h"
+#include "app/ui/widgets/eq_graph.h"
+#include "app/ui/widgets/image_btn.h"
+#include "app/ui/widgets/pan_slider.h"
+#include "app/ui/widgets/step_pad.h"
+#include "app/ui/widgets/value_box.h"
+#include "app/util/translate.h"
+
+namespace {
+
+constexpr color565 PAGE_BG = 0x2966;
+constexpr color565 STRIP_BG = 0x3186;
+constexpr color565 BADGE_MONO = 0x8410;
+constexpr color565 BACK_PRESSED = 0x051F;
+constexpr color565 RESET_PRESSED = 0xFA08;
+constexpr int PAGE_GAP = 8;
+constexpr int STRIP_MAX_W = 140;
+constexpr int STRIP_PERCENT = 12;
+constexpr int ROW_GAP = 6;
+constexpr int HEADER_H = 44;
+constexpr int TAB_H = 156;   // room for two-line family names ("BUTTER\nWORTH")
+constexpr int BOX_H = 68;
+constexpr int METER_MAX = 120;
+constexpr uint32_t METER_REQUEST_MS = 50;
+constexpr uint32_t METER_DISPLAY_MS = 20;
+constexpr uint8_t ICON_RECOLOR_OPA = 204;
+constexpr uint16_t ICON_ZOOM = 256;
+constexpr int FADER_KIND = 15, PAN_KIND = 2;
+constexpr int FREQ_KIND_HPF = 20, FREQ_KIND_LPF = 21, FREQ_KIND_EQ = 22, GAIN_KIND_EQ = 23;
+constexpr uint16_t SEND_P_FLAG = 0x8000;
+constexpr int AUX_SENDS = 6;
+
+// Input codes the page edits or shows.
+constexpr int C_PHANTOM = 1, C_GAIN = 4, C_PHASE = 5, C_ON = 6, C_PAN = 7, C_FADER = 8;
+constexpr int C_MAIN_R = 18, C_SOLO = 19;
+constexpr int C_EQ_ON = 32, C_HPF_TYPE = 34, C_HPF_FREQ = 35, C_LPF_TYPE = 36, C_LPF_FREQ = 37;
+constexpr int C_BAND_FIRST = 39, C_BAND_LAST = 53;   // bands 0–3; band 4 (codes 55–57) is not shown
+constexpr int TAB_BANDS = TAB_COUNT - TAB_BAND1;
+constexpr int C_EQ_FIRST = 32, C_LAST = 57;
+constexpr int INPUT_CODES = 58;
+// Fixed stereo pair whose meters read two words: channel 12 also shows 14 and 15.
+constexpr int TWO_WORD_METER_CHANNEL = 12;
+constexpr int TWO_WORD_METER_EXTRA = 14;
+
+QPointer<page_object> g_input_page;
+
+// Calls fn whenever the watched widget is resized.
+class resize_watch : public QObject {
+public:
+    resize_watch(QWidget* w, std::function<void()> fn) : QObject(w), fn_(std::move(fn)) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize)
+            fn_();
+        return false;
+    }
+
+private:
+    std::function<void()> fn_;
+};
+
+param_values values_of(const app_core& core) { return param_values(core.store.values); }
+
+param_id id_of(const input_record& r, int code) { return param_id_of(CHAN_INPUT, r.channel, code); }
+
+bool first_of_pair(const input_record& r) { return chan_first_of_pair(CHAN_INPUT, r.channel); }
+
+// Main right of the first channel of a fixed pair is the second channel's.
+param_id send_id_of(const input_record& r, int code)
+{
+    if (code == C_MAIN_R && first_of_pair(r))
+        return param_id_of(CHAN_INPUT, r.channel + 1, C_MAIN_R);
+    return id_of(r, code);
+}
+
+QRect screen_rect(const QWidget* w, const box_rect& b)
+{
+    return QRect(w->mapTo(ui_screen(), QPoint(b.x1, b.y1)), QSize(b.w(), b.h()));
+}
+
+int tab_band(int tab) { return tab - TAB_BAND1; }
+
+// ---- showing values ----
+
+void show_box(input_record& r, value_box* b, param_id id)
+{
+    const param_values v = values_of(*r.core);
+    value_box_set_value(b, param_text(v, id).c_str());
+    value_box_set_bar(b, param_slider_percent(v, id));
+}
+
+void show_send(input_record& r, int send, param_id id, uint16_t value)
+{
+    value_box* b = r.sends[static_cast<size_t>(send)];
+    show_box(r, b, id);
+    if (send < AUX_SENDS)
+        value_box_set_mark(b, (value & SEND_P_FLAG) != 0);
+}
+
+void show_icon(input_record& r)
+{
+    const int slot = chan_slot_of(CHAN_INPUT, r.channel);
+    const param_store& st = r.core->store;
+    const int icon = param_get(st, static_cast<param_id>(ID_CHAN_ICON + slot));
+    const int colour = param_get(st, static_cast<param_id>(ID_CHAN_COLOUR + slot));
+    strip_set_icon(r.strip, res_icon_path(icon < res_icon_count() ? icon : 0), ICON_RECOLOR_OPA, chan_colour(colour),
+                   ICON_ZOOM);
+}
+
+// A pass filter's type (lines 1 and 2 of its tab) and its curve's shape.
+void show_filter_type(input_record& r, int tab, uint16_t value)
+{
+    const filter_texts t = filter_text(value);
+    option_box_set_option(r.tabs[static_cast<size_t>(tab)], 1, t.family.c_str());
+    option_box_set_option(r.tabs[static_cast<size_t>(tab)], 2, t.slope.c_str());
+    eq_curve* c = tab == TAB_HPF ? eq_graph_get_hpf(r.graph) : eq_graph_get_lpf(r.graph);
+    if (c)
+        eq_curve_set_shape(*c, value);
+}
+
+// Line `line` of a tab: the value's text and its position.
+void show_tab_line(input_record& r, int tab, int line, param_id id)
+{
+    const param_values v = values_of(*r.core);
+    option_box* b = r.tabs[static_cast<size_t>(tab)];
+    option_box_set_option(b, line, param_text(v, id).c_str());
+    option_box_set_bar(b, line, param_slider_percent(v, id));
+}
+
+// Values from the link reach the curves only through param_value, limited
+// to their kind's range: a Q of 0 from the mixer never divides by zero.
+void show_pass_freq(input_record& r, int tab, param_id id)
+{
+    show_tab_line(r, tab, 0, id);
+    eq_curve* c = tab == TAB_HPF ? eq_graph_get_hpf(r.graph) : eq_graph_get_lpf(r.graph);
+    if (c)
+        eq_curve_set_freq(*c, param_value(values_of(*r.core), id));
+}
+
+void show_band(input_record& r, int code, param_id id)
+{
+    const int k = (code - C_BAND_FIRST) / 4, what = (code - C_BAND_FIRST) % 4;
+    if (k < 0 || k >= TAB_BANDS || what > 2)
+        return;
+    show_tab_line(r, TAB_BAND1 + k, what, id);
+    eq_curve* c = eq_graph_get_band(r.graph, k);
+    if (!c)
+        return;
+    const double v = param_value(values_of(*r.core), id);
+    if (what == 0)
+        eq_curve_set_freq(*c, v);
+    else if (what == 1)
+        eq_curve_set_gain(*c, v);
+    else
+        eq_curve_set_q(*c, v);
+}
+
+void show_code(input_record& r, int code, param_id id, uint16_t value)
+{
+    const param_values v = values_of(*r.core);
+    switch (code) {
+    case C_PHANTOM: strip_set_phantom(r.strip, value != 0); return;
+    case C_PHASE:
+        value_box_set_icon(r.phase, value == 0 ? "res/common/img_phase_reverse.png" : "res/common/img_phase_normal.png");
+        return;
+    case C_ON: strip_set_mute(r.strip, value == 0); return;
+    case C_PAN: strip_set_pan(r.strip, static_cast<int>(std::lround(param_value(v, id)))); return;
+    case C_FADER: strip_set_fader(r.strip, static_cast<float>(param_value(v, id))); return;
+    case C_SOLO: strip_set_solo(r.strip, solo_active(value)); return;
+    case C_GAIN: show_box(r, r.gain, id); return;
+    case C_EQ_ON: r.bypass->setChecked(value == 0); return;
+    case C_HPF_TYPE: show_filter_type(r, TAB_HPF, value); return;
+    case C_LPF_TYPE: show_filter_type(r, TAB_LPF, value); return;
+    case C_HPF_FREQ: show_pass_freq(r, TAB_HPF, id); return;
+    case C_LPF_FREQ: show_pass_freq(r, TAB_LPF, id); return;
+    default: break;
+    }
+    for (int s = 0; s < SEND_COUNT; ++s)
+        if (INPUT_SEND_CODES[s] == code) {
+            show_send(r, s, id, value);
+            return;
+        }
+    if (code >= C_BAND_FIRST && code <= C_BAND_LAST)
+        show_band(r, code, id);
+}
+
+// ---- the edit model's targets ----
+
+edit_target tab_target(input_record& r, int tab)
+{
+    option_box* b = r.tabs[static_cast<size_t>(tab)];
+    const int mode = option_box_get_selected(b);
+    edit_target t;
+    t.anchor = b;
+    if (mode >= 0)
+        t.area = screen_rect(b, b->option_rect(mode));
+    if (tab == TAB_HPF || tab == TAB_LPF) {
+        const bool hp = tab == TAB_HPF;
+        // Frequency mode steps the frequency; the two type lines step the
+        // family and (with the alt flag) the slope.
+        t.id = id_of(r, mode == 0 ? (hp ? C_HPF_FREQ : C_LPF_FREQ) : (hp ? C_HPF_TYPE : C_LPF_TYPE));
+        t.alt = mode == 2 ? STEP_FILTER_SLOPE : STEP_FILTER_FAMILY;
+        t.typed = mode == 0;
+        return t;
+    }
+    if (mode < 0)
+        return t;   // no line chosen: nothing to step
+    t.id = id_of(r, C_BAND_FIRST + 4 * tab_band(tab) + mode);
+    t.typed = true;
+    return t;
+}
+
+edit_target target_of(input_record& r, QAbstractButton* m)
+{
+    for (int i = 0; i < TAB_COUNT; ++i)
+        if (m == r.tabs[static_cast<size_t>(i)])
+            return tab_target(r, i);
+    edit_target t;
+    t.anchor = m;
+    t.typed = true;
+    if (m == r.gain) {
+        t.id = id_of(r, C_GAIN);
+        t.area = screen_rect(r.gain, r.gain->value_rect());
+    } else if (m == r.strip->pan) {
+        t.id = id_of(r, C_PAN);
+        t.area = ui_screen_area(m);
+    } else if (m == r.phase) {
+        t.id = id_of(r, C_PHASE);
+        t.typed = false;
+    } else {
+        for (int s = 0; s < SEND_COUNT; ++s)
+            if (m == r.sends[static_cast<size_t>(s)]) {
+                t.id = send_id_of(r, INPUT_SEND_CODES[s]);
+                t.area = screen_rect(r.sends[static_cast<size_t>(s)], r.sends[static_cast<size_t>(s)]->value_rect());
+            }
+    }
+    return t;
+}
+
+// ---- meters ----
+
+bool meters_live(const input_record& r) { return r.core->shell.link_alive && r.core->store.read_finished; }
+
+void request_meters(input_record& r)
+{
+    if (!meters_live(r))
+        return;
+    param_request(r.core->store, static_cast<param_id>(meter_id_of(CHAN_INPUT, r.channel, nullptr)));
+    if (r.channel == TWO_WORD_METER_CHANNEL)
+        param_request(r.core->store, static_cast<param_id>(meter_id_of(CHAN_INPUT, TWO_WORD_METER_EXTRA, nullptr)));
+}
+
+int8_t meter_byte(const param_store& st, int channel)
+{
+    int byte = 0;
+    const int id = meter_id_of(CHAN_INPUT, channel, &byte);
+    if (id < 0)
+        return INT8_MIN;
+    const uint16_t w = param_get(st, static_cast<param_id>(id));
+    return static_cast<int8_t>(byte ? w >> 8 : w & 0xFF);
+}
+
+void show_meters(input_record& r)
+{
+    if (!meters_live(r))
+        return;
+    const param_store& st = r.core->store;
+    int8_t left = meter_byte(st, r.channel);
+    int8_t right = meter_byte(st, r.channel + 1);
+    if (r.channel == TWO_WORD_METER_CHANNEL) {
+        left = std::max(left, meter_byte(st, TWO_WORD_METER_EXTRA));
+        right = std::max(right, meter_byte(st, TWO_WORD_METER_EXTRA + 1));
+    }
+    strip_set_meter(r.strip, 0, meter_fall(strip_get_meter(r.strip, 0), meter_segments(static_cast<uint8_t>(left))));
+    if (first_of_pair(r))
+        strip_set_meter(r.strip, 1,
+                        meter_fall(strip_get_meter(r.strip, 1), meter_segments(static_cast<uint8_t>(right))));
+}
+
+void start_meter_timers(input_record& r)
+{
+    if (r.meter_request_timer == TIMER_NONE)
+        r.meter_request_timer = timer_start_repeating(r.core->timers, METER_REQUEST_MS, [&r] { request_meters(r); });
+    if (r.meter_display_timer == TIMER_NONE)
+        r.meter_display_timer = timer_start_repeating(r.core->timers, METER_DISPLAY_MS, [&r] { show_meters(r); });
+}
+
+void stop_meter_timers(input_record& r)
+{
+    timer_stop(r.core->timers, r.meter_request_timer);
+    timer_stop(r.core->timers, r.meter_display_timer);
+    r.meter_request_timer = r.meter_display_timer = TIMER_NONE;
+}
+
+// ---- user actions ----
+
+void act_reset(input_record& r)
+{
+    for (int code = C_EQ_FIRST; code <= C_LAST; ++code) {
+        const param_id id = id_of(r, code);
+        param_set(r.core->store, id, default_of(id));
+    }
+}
+
+void act_bypass(input_record& r)
+{
+    const param_id id = id_of(r, C_EQ_ON);
+    param_set(r.core->store, id, param_get(r.core->store, id) == 0 ? 1 : 0);
+}
+
+// Linking copies this channel's settings (all but the pan) to its partner
+// and pans the pair apart; unlinking centres both.
+void act_link(input_record& r)
+{
+    param_store& st = r.core->store;
+    const int even = r.channel & ~1, odd = even + 1;
+    const param_id pan_even = param_id_of(CHAN_INPUT, even, C_PAN), pan_odd = param_id_of(CHAN_INPUT, odd, C_PAN);
+    if (chan_linked(st, CHAN_INPUT, r.channel)) {
+        set_chan_linked(st, CHAN_INPUT, r.channel, false);
+        param_set(st, pan_even, value_encode(PAN_KIND, 0));
+        param_set(st, pan_odd, value_encode(PAN_KIND, 0));
+        return;
+    }
+    const int other = r.channel ^ 1;
+    for (int code = 0; code < INPUT_CODES; ++code) {
+        const param_id from = id_of(r, code);
+        if (param_kind_of(from) != PAN_KIND)
+            param_set(st, param_id_of(CHAN_INPUT, other, code), param_get(st, from));
+    }
+    param_set(st, pan_even, value_encode(PAN_KIND, -100));
+    param_set(st, pan_odd, value_encode(PAN_KIND, 100));
+    set_chan_linked(st, CHAN_INPUT, r.channel, true);
+}
+
+void act_dynamics(input_record& r)
+{
+    // Until the dynamics page exists the holder stays hidden and the
+    // operator is told why nothing opened.
+    if (!sub_holder_open(r.holder, PAGE_IN_CHARTS, r.chan_type, r.channel))
+        page_missing_notice();
+    r.edit->deselect();
+}
+
+void act_badge(input_record& r)
+{
+    const int slot = chan_slot_of(CHAN_INPUT, r.channel);
+    strip_label* badge = r.strip->badge;
+    edit_text(
+        [&r, slot](QWidget*, uint16_t, uint16_t, void*, const std::string& text) {
+            strip_set_badge(r.strip, text.empty() ? chan_default_name(CHAN_INPUT, r.channel).c_str() : text.c_str());
+            link_set_channel_name_announce(r.core->engine, slot, text);
+        },
+        ui_screen_area(badge), badge, static_cast<uint16_t>(slot), EDIT_ALLOW_EMPTY | EDIT_COMMIT_ON_CLICK_OUTSIDE,
+        nullptr, badge->text().toStdString());
+}
+
+void on_strip_action(channel_strip* s, int action, void* user)
+{
+    input_record& r = *static_cast<input_record*>(user);
+    param_store& st = r.core->store;
+    switch (action) {
+    case STRIP_ACT_MUTE: param_set(st, id_of(r, C_ON), strip_get_mute(s) ? 0 : 1); break;
+    case STRIP_ACT_SOLO: chan_toggle_solo(st, CHAN_INPUT, r.channel); break;
+    case STRIP_ACT_PHANTOM: param_set(st, id_of(r, C_PHANTOM), strip_get_phantom(s) ? 1 : 0); break;
+    case STRIP_ACT_BADGE: act_badge(r); break;
+    case STRIP_ACT_PAN: param_set(st, id_of(r, C_PAN), value_encode(PAN_KIND, strip_get_pan(s))); break;
+    case STRIP_ACT_FADER: {
+        const param_id id = id_of(r, C_FADER);
+        const uint16_t flags = param_get(st, id) & LEVEL_FLAGS;
+        param_set(st, id, static_cast<uint16_t>(value_encode(FADER_KIND, strip_get_fader(s)) | flags));
+        break;
+    }
+    default:   // enter: this is the channel's page already
+        break;
+    }
+}
+
+// A drag on the graph writes the curve's frequency (and a band's gain) and
+// selects the curve's tab in frequency mode.
+void on_graph_event(eq_graph*, int code, eq_curve* c, void* user)
+{
+    input_record& r = *static_cast<input_record*>(user);
+    if (code != EQ_EVENT_CHANGED)
+        return;
+    param_store& st = r.core->store;
+    int tab = -1;
+    if (c == eq_graph_get_hpf(r.graph)) {
+        param_set(st, id_of(r, C_HPF_FREQ), value_encode(FREQ_KIND_HPF, c->freq));
+        tab = TAB_HPF;
+    } else if (c == eq_graph_get_lpf(r.graph)) {
+        param_set(st, id_of(r, C_LPF_FREQ), value_encode(FREQ_KIND_LPF, c->freq));
+        tab = TAB_LPF;
+    } else {
+        for (int k = 0; k < eq_graph_band_count(r.graph) && k < TAB_BANDS; ++k)
+            if (eq_graph_get_band(r.graph, k) == c) {
+                param_set(st, id_of(r, C_BAND_FIRST + 4 * k), value_encode(FREQ_KIND_EQ, c->freq));
+                param_set(st, id_of(r, C_BAND_FIRST + 4 * k + 1), value_encode(GAIN_KIND_EQ, c->gain));
+                tab = TAB_BAND1 + k;
+            }
+    }
+    if (tab < 0)
+        return;
+    option_box* b = r.tabs[static_cast<size_t>(tab)];
+    if (r.edit->checked() == b)
+        return;
+    option_box_set_selected(b, 0);
+    r.edit->click(b);
+}
+
+// ---- creation ----
+
+text_btn* new_button(QWidget* parent, const char* text, bool checkable)
+{
+    text_btn* b = text_btn_create(parent);
+    text_btn_set_text(b, lang_lookup(text));
+    b->setCheckable(checkable);
+    return b;
+}
+
+value_box* new_box(QWidget* parent, const char* value)
+{
+    value_box* b = value_box_create(parent);
+    b->setFixedHeight(BOX_H);
+    value_box_set_value(b, value);
+    return b;
+}
+
+QWidget* build_header(input_record& r, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    row->setFixedHeight(HEADER_H);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(PAGE_GAP);
+    r.back = new image_btn("res/common/img_back.png", BACK_PRESSED, row);
+    r.reset = new_button(row, "复位", false);
+    r.reset->set_active_colours(RESET_PRESSED, RESET_PRESSED);
+    r.bypass = new_button(row, "直通", true);
+    for (text_btn* b : {r.reset, r.bypass})
+        b->setFixedSize(120, HEADER_H);
+    h->addWidget(r.back);
+    h->addStretch(1);
+    h->addWidget(r.reset);
+    h->addWidget(r.bypass);
+    return row;
+}
+
+QWidget* build_controls(input_record& r, QWidget* parent)
+{
+    auto* area = new QWidget(parent);
+    auto* v = new QVBoxLayout(area);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(ROW_GAP);
+
+    auto* tabs = new QHBoxLayout;
+    tabs->setSpacing(ROW_GAP);
+    const char* titles[TAB_COUNT] = {"高通", "低通", "1", "2", "3", "4"};
+    for (int i = 0; i < TAB_COUNT; ++i) {
+        option_box* b = option_box_create(area);
+        option_box_set_title(b, lang_lookup(titles[i]));
+        for (int line = 0; line < 3; ++line)
+            option_box_set_option(b, line, "");
+        b->setFixedHeight(TAB_H);
+        r.tabs[static_cast<size_t>(i)] = b;
+        tabs->addWidget(b);
+    }
+    // The low-pass frequency's bar grows from the right: it cuts from the top.
+    option_box_set_anchor(r.tabs[TAB_LPF], 0, true);
+    v->addLayout(tabs);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(ROW_GAP);
+    r.link = new_button(area, "链接", true);
+    text_btn_set_scheme(r.link, 4);
+    r.dynamics = new_button(area, "噪声门／限幅", false);
+    r.rename = new_button(area, "重命名/图标", false);
+    r.gain = new_box(area, "0dB");
+    r.phase = new_box(area, "");
+    for (QWidget* w : {static_cast<QWidget*>(r.link), static_cast<QWidget*>(r.dynamics), static_cast<QWidget*>(r.gain),
+                       static_cast<QWidget*>(r.rename), static_cast<QWidget*>(r.phase)}) {
+        w->setFixedHeight(BOX_H);
+        row->addWidget(w, 1);
+    }
+    v->addLayout(row);
+
+    for (int first : {0, 5}) {
+        auto* sends = new QHBoxLayout;
+        sends->setSpacing(ROW_GAP);
+        for (int s = first; s < first + 5; ++s) {
+            r.sends[static_cast<size_t>(s)] = new_box(area, "0.0dB");
+            sends->addWidget(r.sends[static_cast<size_t>(s)], 1);
+        }
+        v->addLayout(sends);
+    }
+    return area;
+}
+
+void connect_actions(input_record& r)
+{
+    QObject* ctx = r.page;
+    QObject::connect(r.back, &QAbstractButton::clicked, ctx, [&r] { page_go_back(r.ret); });
+    QObject::connect(r.reset, &QAbstractButton::clicked, ctx, [&r] { act_reset(r); });
+    QObject::connect(r.bypass, &QAbstractButton::clicked, ctx, [&r] {
+        act_bypass(r);
+        r.bypass->setChecked(param_get(r.core->store, id_of(r, C_EQ_ON)) == 0);
+    });
+    QObject::connect(r.link, &QAbstractButton::clicked, ctx, [&r] {
+        act_link(r);
+        r.link->setChecked(chan_linked(r.core->store, CHAN_INPUT, r.channel));
+    });
+    QObject::connect(r.dynamics, &QAbstractButton::clicked, ctx, [&r] { act_dynamics(r); });
+    QObject::connect(r.rename, &QAbstractButton::clicked, ctx, [&r] {
+        if (page_rename_dialog_hook())
+            page_rename_dialog_hook()(r.chan_type, r.channel);
+        else
+            page_missing_notice();
+    });
+    // A long press on an aux send toggles its "P" flag.
+    for (int s = 0; s < AUX_SENDS; ++s) {
+        auto* t = new press_timer(r.sends[static_cast<size_t>(s)], r.core->timers);
+        t->on_long_press = [&r, s] {
+            const param_id id = id_of(r, INPUT_SEND_CODES[s]);
+            param_set(r.core->store, id, param_get(r.core->store, id) ^ SEND_P_FLAG);
+        };
+    }
+}
+
+void input_create(page_object* page, page_id)
+{
+    auto owned = std::make_unique<input_record>();
+    input_record& r = *owned;
+    r.page = page;
+    r.core = ui_core();
+    page->data = std::move(owned);
+    g_input_page = page;
+    if (!r.core)
+        return;
+
+    page->setAutoFillBackground(true);
+    QPalette pal = page->palette();
+    pal.setColor(QPalette::Window, qcolor565(PAGE_BG));
+    page->setPalette(pal);
+
+    auto* h = new QHBoxLayout(page);
+    h->setContentsMargins(0, 1, 3, 1);
+    h->setSpacing(PAGE_GAP);
+
+    auto* editing = new QWidget(page);
+    auto* v = new QVBoxLayout(editing);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(ROW_GAP);
+    v->addWidget(build_header(r, editing));
+    r.graph = eq_graph_create(editing, r.core->timers);
+    r.graph->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    eq_graph_set_color(r.graph, PALETTE_RED);
+    for (double f : {50.0, 223.6, 1000.0, 4472.1})
+        eq_graph_add_band(r.graph, f, 0, 1);
+    eq_graph_add_hpf(r.graph, 23, 8);
+    eq_graph_add_lpf(r.graph, 16000, 9);
+    eq_graph_set_event_cb(r.graph, on_graph_event, &r);
+    v->addWidget(r.graph, 1);
+    auto* lower = new QHBoxLayout;
+    lower->setSpacing(PAGE_GAP);
+    lower->addWidget(build_controls(r, editing), 1);
+    r.pad = new step_pad(editing, r.core->timers);
+    lower->addWidget(r.pad);
+    v->addLayout(lower);
+    h->addWidget(editing, 1);
+
+    r.strip = strip_create(page);
+    r.strip->set_background(STRIP_BG);
+    r.strip->set_text_color(0xFFFF);
+    r.strip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    strip_set_event_cb(r.strip, on_strip_action, &r);
+    h->addWidget(r.strip);
+    // The strip's column: 12 % of the page, at most 140 pixels.
+    auto size_strip = [&r] {
+        r.strip->setFixedWidth(std::min(STRIP_MAX_W, r.page->width() * STRIP_PERCENT / 100));
+    };
+    size_strip();
+    new resize_watch(page, size_strip);
+
+    r.edit = new channel_edit(page, r.core->store, r.pad);
+    std::vector<QAbstractButton*> members(r.tabs.begin(), r.tabs.end());
+    members.push_back(r.gain);
+    members.push_back(r.strip->pan);
+    members.push_back(r.phase);
+    for (value_box* b : r.sends)
+        members.push_back(b);
+    r.edit->set_members(members);
+    r.edit->target_of = [&r](QAbstractButton* m) { return target_of(r, m); };
+
+    r.holder = sub_holder_create(page, {PAGE_IN_CHARTS});
+    connect_actions(r);
+}
+
+// ---- descriptor slots ----
+
+void set_texts(input_record& r)
+{
+    const int ch = r.channel;
+    strip_set_name(r.strip, chan_default_name(CHAN_INPUT, ch).c_str());
+    strip_set_badge(r.strip, chan_display_name(CHAN_INPUT, ch).c_str());
+    value_box_set_title(r.gain, lang_lookup("前置增益"));
+    value_box_set_title(r.phase, lang_lookup("相位"));
+    text_btn_set_text(r.link, tr_format("链接%d&%d", (ch | 1), (ch | 1) + 1).c_str());
+    for (int n = 0; n < AUX_SENDS; ++n) {
+        const std::string t = chan_first_of_pair(CHAN_OUTPUT, n) ? tr_format("辅助输出%d", n + 1)
+                                                                  : chan_default_name(CHAN_OUTPUT, n);
+        value_box_set_title(r.sends[static_cast<size_t>(n)], t.c_str());
+    }
+    for (int n = 0; n < 2; ++n)
+        value_box_set_title(r.sends[static_cast<size_t>(SEND_FX1 + n)], chan_default_name(CHAN_FX, n).c_str());
+    value_box_set_title(r.sends[SEND_MAIN_L], lang_lookup("主输出(左)"));
+    value_box_set_title(r.sends[SEND_MAIN_R], lang_lookup("主输出(右)"));
+    r.strip->btn_enter->setText(lang_lookup("进入"));
+    r.strip->btn_mute->setText(lang_lookup("静音"));
+    r.strip->btn_solo->setText(lang_lookup("监听"));
+}
+
+void announce(input_record& r)
+{
+    param_store& st = r.core->store;
+    for (int code = 0; code < INPUT_CODES; ++code) {
+        if (code == C_MAIN_R && first_of_pair(r)) {
+            const param_id partner = param_id_of(CHAN_INPUT, r.channel + 1, C_MAIN_R);
+            param_request(st, partner);
+            param_notify(st, partner);
+        }
+        param_notify(st, id_of(r, code));
+    }
+    param_notify(st, ID_INPUT_LINK_MASK);
+    param_notify(st, static_cast<param_id>(ID_CHAN_ICON + chan_slot_of(CHAN_INPUT, r.channel)));
+}
+
+void set_stereo_look(input_record& r)
+{
+    channel_strip* s = r.strip;
+    const bool stereo = first_of_pair(r);
+    s->badge->set_box(stereo ? PALETTE_GREEN : BADGE_MONO, 255, 0, 0, 4, 0);
+    s->set_knob_image(stereo ? "res/assets/slider/normal/img_slider_green.png"
+                             : "res/assets/slider/normal/img_slider_grey.png");
+    if (stereo)
+        strip_hide_phantom(s);
+    else
+        strip_show_phantom(s);
+    strip_set_meter_mode(s, stereo ? 1 : 0);
+    strip_set_meter_range(s, -1, 0, METER_MAX);
+    r.gain->setVisible(!stereo);
+    r.link->setVisible(!stereo);
+}
+
+void input_select(page_object* page, int, int channel)
+{
+    auto* r = page->data_as<input_record>();
+    if (!r || !r->core || !chan_valid(CHAN_INPUT, channel))
+        return;
+    r->ret = page_return_target();
+    r->channel = channel;
+    set_texts(*r);
+    announce(*r);
+    if (home_page_hooks().refresh_panel_lights)
+        home_page_hooks().refresh_panel_lights();
+    edit_icon_hide();
+    start_meter_timers(*r);
+    set_stereo_look(*r);
+    sub_holder_prepare(r->holder, PAGE_IN_CHARTS, r->chan_type, r->channel);
+    r->edit->deselect();
+}
+
+void input_enter(page_object* page)
+{
+    auto* r = page->data_as<input_record>();
+    if (!r || !r->core)
+        return;
+    r->ret = page_return_target();
+    r->pad->handle->cancel();
+    r->edit->deselect();
+}
+
+void input_leave(page_object* page)
+{
+    auto* r = page->data_as<input_record>();
+    if (!r || !r->core)
+        return;
+    stop_meter_timers(*r);
+}
+
+void input_encoder(page_object* page, int index, int step)
+{
+    auto* r = page->data_as<input_record>();
+    if (r && r->core)
+        r->edit->encoder(index, step);
+}
+
+void input_param_changed(page_object* page, uint16_t id, uint16_t value, bool)
+{
+    auto* r = page->data_as<input_record>();
+    if (!r || !r->core || param_is_meter(id))
+        return;
+    const int slot = chan_slot_of(CHAN_INPUT, r->channel);
+    if (id == ID_INPUT_LINK_MASK) {
+        r->link->setChecked(chan_linked(r->core->store, CHAN_INPUT, r->channel));
+        return;
+    }
+    if (id == ID_CHAN_ICON + slot || id == ID_CHAN_COLOUR + slot) {
+        show_icon(*r);
+        return;
+    }
+    if (param_type_of(id) != CHAN_INPUT)
+        return;
+    const int ch = param_chan_of(id), code = param_code_of(id);
+    if (first_of_pair(*r) && code == C_MAIN_R) {
+        // The pair's main right send lives on the second channel.
+        if (ch == r->channel + 1)
+            show_send(*r, SEND_MAIN_R, id, value);
+        return;
+    }
+    if (ch == r->channel)
+        show_code(*r, code, id, value);
+}
+
+void input_channel_name(page_object* page, uint8_t slot, const char* text)
+{
+    auto* r = page->data_as<input_record>();
+    if (!r || !r->core || slot != chan_slot_of(CHAN_INPUT, r->channel))
+        return;
+    strip_set_badge(r->strip, text && *text ? text : chan_default_name(CHAN_INPUT, r->channel).c_str());
+}
+
+const bool registered = page_register(input_page_desc());
+
+}  // namespace
+
+input_record::~input_record()
+{
+    if (core)
+        stop_meter_timers(*this);
+}
+
+page_desc input_page_desc()
+{
+    page_desc d;
+    d.id = PAGE_INPUT;
+    d.name = "input";
+    d.create = input_create;
+    d.leave = input_leave;
+    d.enter = input_enter;
+    d.select = input_select;
+    d.key = [](page_object*, uint16_t) {};
+    d.encoder = input_encoder;
+    d.param_changed = input_param_changed;
+    d.channel_name = input_channel_name;
+    d.holder_count = page_own_holder_count;
+    d.holder = [](page_object* p, int index) { return index <= 0 ? page_own_holder(p, 0) : nullptr; };
+    return d;
+}
+
+input_record* input_page_record() { return g_input_page ? g_input_page->data_as<input_record>() : nullptr; }
