@@ -24,6 +24,10 @@
 #include "app/ui/pages/device_list.h"
 #include "app/ui/pages/headphone_popup.h"
 #include "app/ui/pages/home_page.h"
+#include "app/ui/pages/scene_page.h"
+#include "app/ui/pages/network_page.h"
+#include "app/ui/pages/password_dialog.h"
+#include "app/ui/pages/reset_dialog.h"
 #include "app/ui/pages/sys_page.h"
 #include "app/ui/shell_overlays.h"
 #include "app/ui/status_overlay.h"
@@ -71,19 +75,35 @@ void setup_fonts(main_window& window)
     QApplication::setFont(*font_16);
 }
 
-// Device texts to the system page and notices; the copy page's busy flag.
+// Device texts to the system and network pages, their dialogs and notices;
+// the lock state; the copy page's busy flag; the scene work's notices,
+// progress and save dialog.
 void connect_system_pages(app_core& app)
 {
     sys_page_config& sys = sys_page_setup();
     sys.model = MODEL_TEXT;
     sys.ui_version = version_text(__DATE__);
+    sys.open_password = password_dialog_open;
+    sys.open_lock = [] { lock_dialog_open(false); };
+    sys.open_reset = factory_reset_open;
+    sys.close_dialogs = [] {
+        password_dialog_close();
+        factory_reset_close();
+    };
     device_text_hooks& t = app.texts.hooks;
     t.notice = [](const char* text, bool success, uint32_t ms, bool modal) {
         toast(text, success ? COLOR_GREEN : COLOR_RED, ms, nullptr, modal);
     };
     t.device_name = sys_page_set_device_name;
     t.firmware = sys_page_set_firmware;
+    t.network_value = network_page_reply;
+    t.network_saved = network_page_saved;
+    t.password_changed = password_dialog_close;
+    t.reset_done = factory_reset_close;
+    app.engine.hooks.hotspot_names = network_page_hotspots;
+    app.engine.hooks.device_lock_changed = lock_state_changed;
     app.engine.hooks.writes_drained = copy_page_writes_drained;
+    scene_page_connect(app);
 }
 
 // The root page on the active screen with the main holder; home shows

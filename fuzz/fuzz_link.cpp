@@ -8,7 +8,10 @@
 // that every handler meets hostile frames in every state.
 //
 // Besides the sanitizers' checks it traps when a frame the engine sends is
-// not a valid frame or the receive queue ever holds more than its capacity.
+// not a valid frame, the receive queue ever holds more than its capacity, a
+// device-text key or value or a hotspot name breaks its limits, or a
+// hotspot name could add a line to the text that joins it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "app/core/app_core.h"
+#include "app/util/text_util.h"
 
 namespace {
 
@@ -55,10 +59,24 @@ void touch(const uint8_t* p, size_t n)
     sink = s;
 }
 
-void fill_hooks(sync_engine& e)
+// What the network page keeps of the replies it is handed.
+net_settings g_net;
+
+void fill_hooks(app_core& app)
 {
-    link_hooks& h = e.hooks;
-    h.device_text = [](uint8_t, std::string_view t) { touch(reinterpret_cast<const uint8_t*>(t.data()), t.size()); };
+    link_hooks& h = app.engine.hooks;
+    // Device texts go through the real reader and dispatch, and the network
+    // page's keys into its record.
+    h.device_text = [&app](uint8_t cmd, std::string_view t) {
+        touch(reinterpret_cast<const uint8_t*>(t.data()), t.size());
+        device_text_received(app.texts, cmd, t);
+    };
+    app.texts.hooks.network_value = [](const std::string& k, const std::string& v) {
+        // A key is only compared with the known ones; its value is kept and may go back.
+        if (k.size() >= DEVICE_TEXT_KEY_SIZE || v.size() >= DEVICE_TEXT_VALUE_SIZE || has_line_break_or_nul(v))
+            __builtin_trap();
+        net_reply(g_net, k, v);
+    };
     h.panel_frame = [](uint8_t, const uint8_t* p, size_t n) { touch(p, n); };
     h.media_frame = [](const uint8_t* p, size_t n) { touch(p, n); };
     h.scene_frame = [](uint8_t, const uint8_t* p, size_t n) {
@@ -67,9 +85,13 @@ void fill_hooks(sync_engine& e)
     };
     h.hotspot_names = [](const std::vector<std::string>& names) {
         for (const auto& s : names) {
-            if (s.size() > HOTSPOT_NAME_MAX)
+            if (s.empty() || s.size() > HOTSPOT_NAME_MAX || s.find('\0') != std::string::npos)
                 __builtin_trap();
             touch(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+            // Joining a hostile name never yields a text with a line of its own.
+            std::string text;
+            if (net_join_text(s, "", text) == net_check::ok && std::count(text.begin(), text.end(), '\n') != 3)
+                __builtin_trap();
         }
     };
     h.channel_name = [](int m, const std::string& s) {
@@ -92,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (id >= PARAM_COUNT)
             __builtin_trap();
     };
-    fill_hooks(app.engine);
+    g_net = {};
+    fill_hooks(app);
     sync_engine& e = app.engine;
 
     size_t i = 0;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/catalogue/param_describe.h"
+#include "app/util/text_util.h"
+#include "app/protocol/net_settings.h"
 #include "peer/mixer_peer.h"
 
 namespace {
@@ -57,6 +59,92 @@ std::string json_names(const std::string* names, size_t n)
     cJSON_free(t);
     cJSON_Delete(a);
     return s;
+}
+
+// FNV-1a over the values, low byte first: equal digests, equal scenes.
+std::string values_digest(const std::array<uint16_t, PARAM_COUNT>& values)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (uint16_t v : values)
+        for (uint8_t b : {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}) {
+            h ^= b;
+            h *= 0x100000001B3ull;
+        }
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    return out;
+}
+
+std::string json_values(const std::array<uint16_t, PARAM_COUNT>& values)
+{
+    std::string out = "[";
+    for (size_t i = 0; i < values.size(); ++i)
+        out += (i ? "," : "") + std::to_string(values[i]);
+    return out + "]";
+}
+
+std::string scene_summary(const mixer_scene& sc, int n)
+{
+    cJSON* o = cJSON_CreateObject();
+    cJSON_AddNumberToObject(o, "scene", n);
+    cJSON_AddStringToObject(o, "title", sc.title.c_str());
+    cJSON_AddStringToObject(o, "digest", values_digest(sc.values).c_str());
+    cJSON* names = cJSON_AddArrayToObject(o, "names");
+    for (const std::string& name : sc.names)
+        cJSON_AddItemToArray(names, cJSON_CreateString(name.c_str()));
+    char* t = cJSON_PrintUnformatted(o);
+    std::string s = t ? t : "{}";
+    cJSON_free(t);
+    cJSON_Delete(o);
+    return s;
+}
+
+// scene N [values | save | title TEXT]
+std::string scene_command(mixer_peer& p, const std::string& line)
+{
+    const auto w = words(line, 4);
+    unsigned long n = 0;
+    if (w.size() < 2 || !parse_number(w[1], MIXER_SCENES, n) || n == 0)
+        return "error: usage: scene N (1-16) [values | save | title TEXT]";
+    mixer_scene& sc = p.state.scenes[n - 1];
+    if (w.size() == 2)
+        return "ok " + scene_summary(sc, static_cast<int>(n));
+    if (w[2] == "values" && w.size() == 3)
+        return "ok " + json_values(sc.values);
+    if (w[2] == "save" && w.size() == 3) {
+        mixer_scene_store(p, static_cast<int>(n));
+        return "ok " + values_digest(sc.values);
+    }
+    if (w[2] == "title") {
+        const std::string title = w.size() == 4 ? w[3] : std::string();
+        if (title.size() > MIXER_NAME_MAX || has_line_break_or_nul(title))
+            return "error: a scene title has at most 31 bytes";
+        sc.title = title;
+        p.dirty = true;
+        return "ok " + title;
+    }
+    return "error: usage: scene N (1-16) [values | save | title TEXT]";
+}
+
+// A JSON array of strings, each a hotspot name (1 to 32 bytes).
+bool parse_name_list(const std::string& text, std::vector<std::string>& out)
+{
+    cJSON* a = cJSON_ParseWithLength(text.data(), text.size());
+    bool ok = cJSON_IsArray(a);
+    const cJSON* items = ok ? a : nullptr;
+    const cJSON* it = nullptr;
+    cJSON_ArrayForEach(it, items)
+    {
+        // A JSON string may hold a zero byte that cJSON ends the text at: refused too.
+        const size_t len = cJSON_IsString(it) ? std::strlen(it->valuestring) : 0;
+        if (len == 0 || len > HOTSPOT_NAME_MAX) {
+            ok = false;
+            break;
+        }
+        out.emplace_back(it->valuestring, len);
+    }
+    cJSON_Delete(a);
+    return ok;
 }
 
 std::string stats(const mixer_peer& p)
@@ -134,6 +222,8 @@ std::string mixer_ctl_execute(mixer_peer& p, const std::string& line)
             return "error: " + r.message;
         return "ok " + std::to_string(r.raw);
     }
+    if (cmd == "scene")
+        return scene_command(p, line);
     if (cmd == "scenes" && w.size() == 1)
         return "ok " + json_names(p.state.scene_names.data(), p.state.scene_names.size());
     if (cmd == "names" && w.size() == 1)
@@ -152,6 +242,30 @@ std::string mixer_ctl_execute(mixer_peer& p, const std::string& line)
         if (!mixer_set_device_name(p, name[1]))
             return "error: a device name has at most 32 bytes";
         return "ok " + name[1];
+    }
+    if (cmd == "text") {
+        // The value is the whole rest of the line, blanks included.
+        const auto kv = words(line, 3);
+        if (kv.size() < 2)
+            return "error: usage: text KEY [VALUE]";
+        const auto it = p.state.texts.find(kv[1]);
+        if (it == p.state.texts.end())
+            return "error: no device text " + kv[1];
+        if (kv.size() == 2)
+            return "ok " + it->second;
+        if (!mixer_set_text(p, kv[1], kv[2]))
+            return "error: a device text has at most 63 bytes";
+        return "ok " + kv[2];
+    }
+    if (cmd == "hotspots") {
+        const auto arg = words(line, 2);
+        if (arg.size() == 2) {
+            std::vector<std::string> list;
+            if (!parse_name_list(arg[1], list))
+                return "error: usage: hotspots [JSON array of names of at most 32 bytes]";
+            p.hotspots = std::move(list);
+        }
+        return "ok " + json_names(p.hotspots.data(), p.hotspots.size());
     }
     if (cmd == "stats" && w.size() == 1)
         return "ok " + stats(p);

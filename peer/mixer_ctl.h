@@ -3,6 +3,12 @@
 //   set ID VALUE      stores the value and reports it to every client (command 37)
 //   values            all 2834 values, a JSON array
 //   scenes            the sixteen scene names, a JSON array
+//   scene N           stored scene N: its title, 64 channel names and the
+//                     digest of its values, a JSON object
+//   scene N values    its 2834 values, a JSON array
+//   scene N save      stores the current values and channel names into it,
+//                     as the mixer's own panel would; answers the digest
+//   scene N title [TEXT]  sets its title
 //   names             the 64 channel names, a JSON array
 //   stats             frame counters, a JSON object; "repeats" counts per
 //                     command the items that arrived again
@@ -12,6 +18,9 @@
 //   parse ID TEXT     the raw value that typed TEXT would set, or a refusal
 //   devname [NAME]    the device name; with NAME, renames the mixer and tells
 //                     every client (command 57)
+//   text KEY [VALUE]  a device text (ETH_IP, WIFI_STATE, ...); with VALUE, sets it
+//   hotspots [JSON]   the names the hotspot scan finds; with a JSON array of
+//                     names, replaces them
 // Answers begin with "ok " or "error: ".
 #pragma once
 #include <cstdint>

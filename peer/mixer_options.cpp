@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <string_view>
+
+#include "app/protocol/net_settings.h"
 
 
 namespace {
@@ -37,16 +40,41 @@ std::string mixer_usage()
            "  --variant N      identity variant (default 0x36; another value is a foreign mixer)\n"
            "  --serial DEVICE  serve a serial line (a pseudo-terminal, say) instead of TCP/UDP\n"
            "  --baud N         serial baud rate (default 128000)\n"
-           "  --pace           send no faster than the serial baud rate allows\n"
+           "  --pace           behave as a wire of the baud rate, both directions\n"
            "  --drop FRACTION  drop this fraction of frames in each direction (0..1)\n"
            "  --no-ack         keep writes but never acknowledge them\n"
            "  --unanswered ID  never report or acknowledge this id (repeatable)\n"
            "  --delay MS       answer this many milliseconds late\n"
            "  --seed N         seed of the fault injection (default random)\n"
            "  --quiet          log only what is not handled\n"
+           "  --hotspots FILE  hotspots the wireless scan finds, one name per line\n"
            "  --help           this text\n"
            "ctl commands: get ID | set ID VALUE | values | scenes | names | stats | repeats CMD | describe ID |\n"
-           "              parse ID TEXT | devname [NAME]\n";
+           "              parse ID TEXT | devname [NAME] | text KEY [VALUE] | hotspots [JSON ARRAY]\n";
+}
+
+bool mixer_load_hotspots(const std::string& path, std::vector<std::string>& out, std::string& error)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = "cannot read hotspot list " + path;
+        return false;
+    }
+    std::vector<std::string> names;
+    std::string line;
+    for (int n = 1; std::getline(f, line); ++n) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        if (line.size() > HOTSPOT_NAME_MAX || line.find('\0') != std::string::npos) {
+            error = path + " line " + std::to_string(n) + ": a hotspot name has at most 32 bytes and no zero byte";
+            return false;
+        }
+        names.push_back(line);
+    }
+    out = std::move(names);
+    return true;
 }
 
 std::string mixer_default_state_file()
@@ -185,6 +213,10 @@ int mixer_parse_args(int argc, char** argv, mixer_options& o, std::string& error
             o.seed = static_cast<uint32_t>(n);
         } else if (a == "--quiet") {
             o.quiet = true;
+        } else if (a == "--hotspots") {
+            const char* v = value();
+            if (!v || !mixer_load_hotspots(v, o.hotspots, error))
+                return -1;
         } else {
             error = "unknown option: " + std::string(a);
             return -1;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 struct mixer_options {
     uint16_t tcp_port = 8087;
@@ -25,11 +26,18 @@ struct mixer_options {
     int delay_ms = 0;                 // answers leave this much later
     uint32_t seed = 0;                // 0: random
     bool quiet = false;               // no per-frame log
+    // The hotspots the simulated wireless interface sees (--hotspots FILE,
+    // one name per line; the control port can change them).
+    std::vector<std::string> hotspots = {"Studio-5G", "FOH-Control", "Backstage"};
 };
 
 // Parses the server's options. Returns 0 to run, 1 when help was printed,
 // -1 on error with a message in `error`.
 int mixer_parse_args(int argc, char** argv, mixer_options& o, std::string& error);
 std::string mixer_usage();
+// A hotspot list file: one name per line (a final "\r" dropped, empty lines
+// skipped), each at most 32 bytes. False with a message for a file that
+// cannot be read or holds a longer name.
+bool mixer_load_hotspots(const std::string& path, std::vector<std::string>& out, std::string& error);
 // The state file in the user's data folder.
 std::string mixer_default_state_file();

@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 
+#include "app/catalogue/effects.h"
 #include "app/catalogue/param_describe.h"
+#include "app/catalogue/param_layout.h"
 #include "app/protocol/device_text.h"
 #include "app/protocol/link_frame.h"
+#include "app/protocol/net_settings.h"
+#include "app/protocol/password_texts.h"
 #include "app/util/text_util.h"
 
 namespace {
@@ -161,9 +164,33 @@ void count_arrivals(mixer_peer& p, uint8_t cmd, const uint8_t* pl, size_t n)
 
 bool unanswered(const mixer_peer& p, uint16_t id) { return p.options.unanswered.count(id) != 0; }
 
+// A factory program (1–16) written to an effect return loads its effect
+// type with that type's parameter defaults, as the mixer's effect processor
+// does; user programs keep what the return holds. The loaded values go to
+// every client, the writer included: it asked only for the program.
+void load_fx_program(mixer_peer& p, param_id id, uint16_t program,
+                     std::vector<std::pair<uint16_t, uint16_t>>& loaded)
+{
+    const int fx = id - ID_FX_PROGRAM;
+    if (fx < 0 || fx > 1 || program < 1 || program > FX_TYPES_PER_EFFECT)
+        return;
+    const int type = program + fx * FX_TYPES_PER_EFFECT;
+    int p1 = 0, p2 = 0;
+    if (!fx_type_defaults(type, &p1, &p2))
+        return;
+    const std::pair<param_code, int> values[] = {{CODE_FX_TYPE, type}, {CODE_FX_PARAM1, p1}, {CODE_FX_PARAM2, p2}};
+    for (auto [code, v] : values) {
+        const param_id pid = param_id_of(CHAN_FX, fx, code);
+        p.state.values[pid] = static_cast<uint16_t>(v);
+        loaded.emplace_back(pid, static_cast<uint16_t>(v));
+    }
+    p.dirty = true;
+}
+
 void handle_write(mixer_peer& p, int client, const uint8_t* pl, size_t n)
 {
-    std::vector<std::pair<uint16_t, uint16_t>> acks, changed;
+    std::vector<std::pair<uint16_t, uint16_t>> acks, changed, loaded;
+    bool reset = false;
     for (size_t i = 0; i + 4 <= n; i += 4) {
         const uint16_t id = be16(pl + i);
         const uint16_t v = be16(pl + i + 2);
@@ -172,7 +199,12 @@ void handle_write(mixer_peer& p, int client, const uint8_t* pl, size_t n)
             continue;
         }
         ++p.counters.writes;
-        if (p.state.values[id] != v) {
+        if (id == ID_FACTORY_RESET && v == FACTORY_RESET_TRIGGER) {
+            reset = true;   // a request, not a value
+        } else if (id == ID_LOCK_STATE) {
+            // Only the password unlocks (CHGLOCK): a plain write changes nothing.
+            log(p, "client " + std::to_string(client) + " wrote the lock state: refused");
+        } else if (p.state.values[id] != v) {
             p.state.values[id] = v;
             if (p.verbose)
                 log(p, "client " + std::to_string(client) + " sets " + param_describe(p.state.values, id));
@@ -181,11 +213,16 @@ void handle_write(mixer_peer& p, int client, const uint8_t* pl, size_t n)
         }
         if (!unanswered(p, id))
             acks.emplace_back(id, p.state.values[id]);
+        load_fx_program(p, id, v, loaded);
     }
     if (!p.options.no_ack)
         send_pairs(p, client, false, CMD_WRITE, acks);
     if (!changed.empty())
         send_pairs(p, client, true, CMD_DEVICE_CHANGE, changed);
+    if (!loaded.empty())
+        send_pairs(p, ALL_CLIENTS, true, CMD_DEVICE_CHANGE, loaded);
+    if (reset)
+        mixer_factory_reset(p, client);
 }
 
 void handle_request(mixer_peer& p, int client, const uint8_t* pl, size_t n)
@@ -223,10 +260,7 @@ void handle_scene_save(mixer_peer& p, int client, int n)
         log(p, "scene save to scene " + std::to_string(n) + " ignored");
         return;
     }
-    mixer_scene& sc = p.state.scenes[n - 1];
-    sc.values = p.state.values;
-    sc.names = p.state.channel_names;
-    p.dirty = true;
+    mixer_scene_store(p, n);
     reply(p, client, CMD_SCENE_SAVE, {static_cast<uint8_t>(n)});
 }
 
@@ -288,7 +322,7 @@ void handle_command_text(mixer_peer& p, int client, const uint8_t* pl, size_t n)
     std::string result = good ? "OK" : "FAIL";
     if (*cmd == "CHGPWD") {
         const std::string* np = find_key(lines, "NEWPWD");
-        if (good && np) {
+        if (good && np && password_entry_check(*np) == password_check::ok) {
             mixer_password_set(p.state, *np);
             p.dirty = true;
         } else {
@@ -314,14 +348,18 @@ void handle_command_text(mixer_peer& p, int client, const uint8_t* pl, size_t n)
     send_text(p, client, CMD_COMMAND_TEXT, "CMD=" + *cmd + "\nRESULT=" + result + "\n");
 }
 
-// The hotspots the simulated wireless interface sees.
+// The hotspots the simulated wireless interface sees: as many as one frame holds.
 void handle_network_scan(mixer_peer& p, int client)
 {
-    static const char* const hotspots[] = {"Studio-5G", "FOH-Control", "Backstage"};
-    std::vector<uint8_t> payload{static_cast<uint8_t>(std::size(hotspots))};
-    for (const char* h : hotspots) {
-        payload.insert(payload.end(), h, h + std::strlen(h));
+    std::vector<uint8_t> payload{0};
+    for (const std::string& h : p.hotspots) {
+        if (payload.size() + h.size() + 1 > LINK_PAYLOAD_MAX || payload[0] == 255) {
+            log(p, "hotspot list cut to " + std::to_string(payload[0]) + " names (one frame)");
+            break;
+        }
+        payload.insert(payload.end(), h.begin(), h.end());
         payload.push_back(0);
+        ++payload[0];
     }
     reply(p, client, CMD_NETWORK, payload);
 }
@@ -405,6 +443,16 @@ void handle_transfer(mixer_peer& p, int client, uint8_t cmd, const uint8_t* pl, 
 
 }  // namespace
 
+void mixer_scene_store(mixer_peer& p, int n)
+{
+    if (n < 1 || n > MIXER_SCENES)
+        return;
+    mixer_scene& sc = p.state.scenes[n - 1];
+    sc.values = p.state.values;
+    sc.names = p.state.channel_names;
+    p.dirty = true;
+}
+
 uint16_t mixer_value_now(const mixer_peer& p, param_id id)
 {
     if (!param_is_meter(id))
@@ -446,6 +494,29 @@ bool mixer_set_device_name(mixer_peer& p, const std::string& name)
 }
 
 const std::string& mixer_device_name(mixer_peer& p) { return p.state.texts["DEVNAME"]; }
+
+void mixer_factory_reset(mixer_peer& p, int client)
+{
+    mixer_state_factory(p.state, "unnamed");
+    p.upload.reset();
+    p.dirty = true;
+    log(p, "factory reset");
+    if (client != ALL_CLIENTS)
+        send_text(p, client, CMD_COMMAND_TEXT, "CMD=RESET\nRESULT=OK\n");
+    // A change of the current scene makes every surface read all values again.
+    send_pairs(p, ALL_CLIENTS, true, CMD_DEVICE_CHANGE,
+               {{ID_CURRENT_SCENE, p.state.values[ID_CURRENT_SCENE]}});
+}
+
+bool mixer_set_text(mixer_peer& p, const std::string& key, const std::string& value)
+{
+    const auto it = p.state.texts.find(key);
+    if (it == p.state.texts.end() || !net_value_ok(value))
+        return false;
+    it->second = value;
+    p.dirty = true;
+    return true;
+}
 
 void mixer_set_value(mixer_peer& p, param_id id, uint16_t value)
 {

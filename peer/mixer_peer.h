@@ -61,8 +61,10 @@ struct mixer_peer {
     mixer_counters counters;
     std::optional<mixer_upload> upload;
     bool dirty = false;   // state changed since the last save
+    // What the hotspot scan (command 56) finds; not part of the state.
+    std::vector<std::string> hotspots;
 
-    mixer_peer(mixer_state& s, const mixer_options& o) : state(s), options(o) {}
+    mixer_peer(mixer_state& s, const mixer_options& o) : state(s), options(o), hotspots(o.hotspots) {}
 };
 
 // Handles one whole, CRC-checked frame from a client.
@@ -77,6 +79,18 @@ void mixer_set_value(mixer_peer& p, param_id id, uint16_t value);
 // than 32 bytes or holding a line break or a zero byte.
 bool mixer_set_device_name(mixer_peer& p, const std::string& name);
 const std::string& mixer_device_name(mixer_peer& p);
+
+// Stores the current values and channel names into scene n (1-16).
+void mixer_scene_store(mixer_peer& p, int n);
+
+// Back to the factory state (values, scenes, names, network settings, an
+// empty password, unlocked), named "unnamed"; every client is told to read
+// everything again. The asking client (or none) gets the result text.
+void mixer_factory_reset(mixer_peer& p, int client);
+
+// Sets or shows a device text as the mixer's own set-up would. False for a
+// key the mixer does not keep or a value a key=value text cannot carry.
+bool mixer_set_text(mixer_peer& p, const std::string& key, const std::string& value);
 
 // The value the mixer reports for an id now (meters move while read).
 uint16_t mixer_value_now(const mixer_peer& p, param_id id);

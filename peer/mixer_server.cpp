@@ -32,7 +32,8 @@ constexpr uint32_t UDP_CLIENT_IDLE_MS = 30000;
 constexpr uint32_t SAVE_INTERVAL_MS = 500;
 constexpr size_t CLIENT_TX_LIMIT = 1 << 20;   // a client that reads nothing is dropped
 constexpr size_t CTL_LINE_MAX = 4096;
-constexpr double PACE_BURST = 256;  // bytes a paced line may send at once (20 ms at 128000 baud)
+constexpr auto PACE_WAIT_MAX = std::chrono::milliseconds(10);   // a long backlog is written piece by piece
+constexpr auto PACE_WAIT_MIN = std::chrono::microseconds(100);  // a line that takes nothing is no busy loop
 
 uint32_t tick_ms()
 {
@@ -189,7 +190,8 @@ public:
             }
             for (ctl_conn& k : ctl_)
                 add(k.fd, static_cast<short>(k.out.empty() ? POLLIN : POLLOUT));
-            ::poll(fds.data(), fds.size(), poll_timeout(tick_ms()));
+            const timespec wait = poll_wait();
+            ::ppoll(fds.data(), fds.size(), &wait, nullptr);
             for (const pollfd& p : fds) {
                 if (!p.revents)
                     continue;
@@ -373,6 +375,7 @@ private:
                 uint8_t buf[2048];
                 const ssize_t n = ::read(fd, buf, sizeof buf);
                 if (n > 0) {
+                    line_received(c, static_cast<size_t>(n));
                     receive(id, c, buf, static_cast<size_t>(n));
                 } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
                     drop_client(id);
@@ -380,7 +383,7 @@ private:
                 }
             }
             if (revents & POLLOUT)
-                write_tx(id, c, tick_ms());
+                write_tx(id, c);
             return;
         }
     }
@@ -415,6 +418,7 @@ private:
                     ::sendto(udp_fd_, c.delayed.front().bytes.data(), c.delayed.front().bytes.size(),
                              MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&c.addr), sizeof c.addr);
                 } else {
+                    line_start(c);
                     c.tx.insert(c.tx.end(), c.delayed.front().bytes.begin(), c.delayed.front().bytes.end());
                 }
                 c.delayed.pop_front();
@@ -425,45 +429,75 @@ private:
                 continue;
             }
             if (!c.tx.empty())
-                write_tx(id, c, now);
+                write_tx(id, c);
         }
     }
 
-    // Wakes when the next held-back answer is due, so --delay is kept to
-    // the millisecond rather than to the next 10 ms look.
-    int poll_timeout(uint32_t now) const
-    {
-        int t = paced_pending() ? 2 : 10;
-        for (const auto& [id, c] : clients_)
-            if (!c.delayed.empty())
-                t = std::min(t, std::max(0, static_cast<int>(static_cast<int32_t>(c.delayed.front().due - now))));
-        return t;
-    }
+    bool paced(const client& c) const { return c.kind == client_kind::serial && opt_.pace; }
 
-    bool paced_pending() const
+    const client* paced_client() const
     {
         if (!opt_.pace || serial_id_ < 0)
-            return false;
+            return nullptr;
         const auto it = clients_.find(serial_id_);
-        return it != clients_.end() && !it->second.tx.empty();
+        return it != clients_.end() && !it->second.tx.empty() ? &it->second : nullptr;
     }
 
-    // Paced serial output is a token bucket filled at the line's byte rate
-    // (8N1: ten bits per byte), so wire-time figures measured through the
-    // simulator are honest.
-    size_t serial_budget(uint32_t now)
+    // A paced serial line is modelled as the wire (8N1: ten bits a byte), in
+    // both directions: bytes cross it one after another, each is written to
+    // the line only once its last bit would have arrived, time the line stood
+    // idle is no credit, and nothing is sent before the bytes received so far
+    // would have crossed from the surface (whose side writes at once). Wire-
+    // time figures measured through the simulator are then honest also for a
+    // chain of requests and answers.
+    std::chrono::nanoseconds byte_time() const
     {
-        const uint32_t elapsed = now - pace_last_;
-        pace_last_ = now;
-        pace_tokens_ = std::min(PACE_BURST, pace_tokens_ + static_cast<double>(elapsed) * opt_.baud / 10000.0);
-        return static_cast<size_t>(pace_tokens_);
+        return std::chrono::nanoseconds(static_cast<int64_t>(1e10 / opt_.baud + 0.5));
     }
 
-    void write_tx(int id, client& c, uint32_t now)
+    // Bytes from the surface: they are in once they would have crossed.
+    void line_received(const client& c, size_t n)
+    {
+        if (paced(c))
+            received_at_ = std::max(received_at_, std::chrono::steady_clock::now()) +
+                           byte_time() * static_cast<int64_t>(n);
+    }
+
+    // Bytes are about to enter an empty line queue: the line starts now, or
+    // once what was received (the request being answered) is in.
+    void line_start(const client& c)
+    {
+        if (paced(c) && c.tx.empty())
+            line_at_ = std::max({line_at_, received_at_, std::chrono::steady_clock::now()});
+    }
+
+    // Until the queued bytes of the paced line have crossed it, at most
+    // PACE_WAIT_MAX; otherwise the loop's usual 10 ms. Never past the moment
+    // the next held-back answer is due, so --delay is kept to the
+    // millisecond rather than to the next 10 ms look.
+    timespec poll_wait() const
+    {
+        std::chrono::nanoseconds wait = PACE_WAIT_MAX;
+        if (const client* c = paced_client()) {
+            const auto due = line_at_ + byte_time() * static_cast<int64_t>(c->tx.size());
+            wait = std::clamp<std::chrono::nanoseconds>(due - std::chrono::steady_clock::now(),
+                                                        std::chrono::nanoseconds(PACE_WAIT_MIN), PACE_WAIT_MAX);
+        }
+        const uint32_t now = tick_ms();
+        for (const auto& [id, c] : clients_)
+            if (!c.delayed.empty())
+                wait = std::min<std::chrono::nanoseconds>(
+                    wait, std::chrono::milliseconds(std::max<int32_t>(0, static_cast<int32_t>(c.delayed.front().due - now))));
+        return timespec{static_cast<time_t>(wait.count() / 1000000000),
+                        static_cast<long>(wait.count() % 1000000000)};
+    }
+
+    void write_tx(int id, client& c)
     {
         size_t allowed = c.tx.size();
-        if (c.kind == client_kind::serial && opt_.pace) {
-            allowed = std::min(allowed, serial_budget(now));
+        if (paced(c)) {
+            const auto crossed = (std::chrono::steady_clock::now() - line_at_) / byte_time();
+            allowed = std::min(allowed, static_cast<size_t>(std::max<int64_t>(crossed, 0)));
             if (allowed == 0)
                 return;
         }
@@ -471,8 +505,8 @@ private:
                                                      : ::write(c.fd, c.tx.data(), allowed);
         if (w > 0) {
             c.tx.erase(c.tx.begin(), c.tx.begin() + w);
-            if (c.kind == client_kind::serial && opt_.pace)
-                pace_tokens_ -= static_cast<double>(w);
+            if (paced(c))
+                line_at_ += byte_time() * static_cast<int64_t>(w);
         } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
             drop_client(id);
         }
@@ -560,8 +594,8 @@ private:
     int tcp_fd_ = -1, udp_fd_ = -1, bcast_fd_ = -1, ctl_fd_ = -1;
     serial_line serial_;
     int serial_id_ = -1;
-    uint32_t pace_last_ = tick_ms();
-    double pace_tokens_ = 0;
+    std::chrono::steady_clock::time_point line_at_{};       // the paced line's last written byte arrived
+    std::chrono::steady_clock::time_point received_at_{};   // the last received byte would have arrived
     uint32_t last_save_ = 0;
     bool save_failed_ = false;
 };

@@ -1,13 +1,14 @@
 // Starts the surface, puts the shared helpers on screen and saves pictures of
 // the window for the README: kt40_screenshot <output folder>.
 // With --layers it shoots the two fader layers instead, with --settings the
-// system pages, with --input the input page of input 1 (a handle held) and
-// of the fixed pair 13/14, once the first full read from the mixer named in
-// nativecfg.ini has finished; with --devices, the device list once its
-// search has listed the mixers it found; with --scaled, after the read, the
-// window as it is (layer 1 after start-up, on a scaled desktop) in the
-// screen's own pixels; with --dynamics input 1's dynamics page and aux
-// output 1's page with its compressor.
+// system pages, with --scenes the scenes page, with --input the input page
+// of input 1 (a handle held) and of the fixed pair 13/14, once the first full
+// read from the mixer named in nativecfg.ini has finished; with --devices,
+// the device list once its search has listed the mixers it found; with
+// --network, the network page, its hotspot dialog and the lock dialog; with
+// --scaled, after the read, the window as it is (layer 1 after start-up, on a
+// scaled desktop) in the screen's own pixels; with --dynamics input 1's
+// dynamics page and aux output 1's page with its compressor.
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
@@ -20,16 +21,24 @@
 #include "app/ui/pages/device_list.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/copy_page.h"
+#include "app/ui/pages/efx_page.h"
+#include "app/ui/pages/fx_list_dialog.h"
 #include "app/ui/pages/input_page.h"
 #include "app/ui/pages/lang_page.h"
 #include "app/ui/pages/layer_page.h"
 #include "app/ui/pages/mute_group_page.h"
+#include "app/ui/pages/hotspot_dialog.h"
+#include "app/ui/pages/network_page.h"
+#include "app/ui/pages/password_dialog.h"
+#include "app/ui/pages/sys_page.h"
 #include "app/ui/pages/output_page.h"
+#include "app/ui/pages/scene_page.h"
 #include "app/ui/pages/setting_page.h"
 #include "app/ui/widgets/buttons.h"
 #include "app/ui/widgets/eq_graph.h"
 #include "app/ui/widgets/fader.h"
 #include "app/ui/widgets/level_meter.h"
+#include "app/ui/widgets/image_btn.h"
 #include "app/ui/widgets/value_box.h"
 #include "app/ui/message_box.h"
 #include "app/ui/shell_overlays.h"
@@ -223,6 +232,60 @@ void shoot_settings(main_window& w)
     });
 }
 
+// The scenes page with a few named scenes and the current one, then the
+// confirmation of a call.
+void shoot_scenes(main_window& w)
+{
+    app_core* app = ui_core();
+    const char* names[] = {"Sunday service", "Rehearsal", "Choir", "Band only", "Speech"};
+    for (int n = 1; n <= 5; ++n)
+        scene_set_name(app->scenes, n, names[n - 1]);
+    home_page_record()->system_btn->click();
+    setting_select_entry(0);
+    QTimer::singleShot(1000, &w, [&w] {
+        save(w, "screenshot_scenes.png");
+        scene_page_record()->cells[2]->click();
+        scene_page_record()->call_key->click();
+        QTimer::singleShot(300, &w, [&w] {
+            save(w, "screenshot_scene_confirm.png");
+            w.close();
+        });
+    });
+}
+
+// The network page as the mixer reported it, the hotspot dialog after a
+// scan with one hotspot chosen, then the lock dialog: opened from the
+// system page, and covering everything once the mixer reports the lock.
+void shoot_network(main_window& w)
+{
+    home_page_record()->system_btn->click();
+    setting_select_entry(3);
+    QTimer::singleShot(1000, &w, [&w] {
+        save(w, "screenshot_network.png");
+        network_page_record()->hotspots->click();   // shown in station mode
+        hotspot_dialog()->refresh->click();
+        QTimer::singleShot(600, &w, [&w] {
+            hotspot_dialog_widgets* h = hotspot_dialog();
+            if (h->list->count() > 1)
+                h->list->setCurrentRow(1);
+            h->password->set_secret("stage-2024");
+            save(w, "screenshot_hotspots.png");
+            hotspot_dialog_close();
+            setting_select_entry(5);
+            QTimer::singleShot(300, &w, [&w] {
+                sys_page_record()->lock_key->click();
+                lock_dialog()->field->set_secret("");   // the mixer's password is empty
+                lock_dialog()->lock_key->click();
+                QTimer::singleShot(1000, &w, [&w] {
+                    lock_dialog()->field->set_secret("1234");
+                    save(w, "screenshot_lock.png");
+                    w.close();
+                });
+            });
+        });
+    });
+}
+
 // Input 1 with band 3's handle held (its info box shown), then input 13/14.
 void shoot_input(main_window& w)
 {
@@ -270,6 +333,26 @@ void shoot_dynamics(main_window& w)
                     save(w, "screenshot_output_compressor.png");
                     w.close();
                 });
+            });
+        });
+    });
+}
+
+// Effect return 1 from layer 2 with its program box selected, then its type list.
+void shoot_efx(main_window& w)
+{
+    page_select_layer(1);
+    page_open_strip(CHAN_FX, 0);
+    QTimer::singleShot(1000, &w, [&w] {
+        if (efx_record* r = efx_page_record())
+            r->program->click();
+        QTimer::singleShot(300, &w, [&w] {
+            save(w, "screenshot_efx.png");
+            if (efx_record* r = efx_page_record())
+                r->edit_image->click();
+            QTimer::singleShot(300, &w, [&w] {
+                save(w, "screenshot_efx_types.png");
+                w.close();
             });
         });
     });
@@ -325,10 +408,16 @@ int main(int argc, char** argv)
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, [](main_window& m) { shoot_layer(m, 0); }); };
     else if (mode == "--settings")
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_settings); };
+    else if (mode == "--scenes")
+        kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_scenes); };
+    else if (mode == "--network")
+        kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_network); };
     else if (mode == "--input")
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_input); };
     else if (mode == "--dynamics")
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_dynamics); };
+    else if (mode == "--efx")
+        kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_efx); };
     else if (mode == "--devices")
         kt40_started_hook = [](main_window& w) { shoot_devices(w, 250); };
     else if (mode == "--scaled")

@@ -15,9 +15,14 @@ app_core::app_core(const tick_clock& c) : clock(c)
     };
     links_connect(store);
     scene_store_connect(scenes, engine);
+    scene_jobs_connect(scene_work);
     engine.names = &names;
     engine.hooks.value_report = [this] { shell_value_report(*this); };
-    engine.hooks.apply_lock_mode = [this](int mode) { lock_mode = mode; };
+    // A locked mixer is locked from the end of the read, not from the next tick.
+    engine.hooks.apply_lock_mode = [this](int mode) {
+        lock_mode = mode;
+        lock_overlay_apply(*this);
+    };
     hooks.transport_open = [this] {
         link_round_trip_reset(engine);   // a new connection may lead elsewhere
         if (engine.transport)

@@ -10,6 +10,7 @@
 #include "app/protocol/device_text.h"
 #include "app/protocol/id_names.h"
 #include "app/protocol/param_store.h"
+#include "app/protocol/scene_jobs.h"
 #include "app/protocol/scene_store.h"
 #include "app/protocol/sync_engine.h"
 #include "app/util/clock.h"
@@ -71,6 +72,9 @@ struct app_core {
     // The device link's sync engine; its transport and its wake-up are
     // attached by the shell.
     sync_engine engine{clock, timers, store, options};
+    // Scene call and save progress, export and import; the scenes page and
+    // the panel's scene keys start them.
+    scene_jobs scene_work{engine, scenes};
     // Received device texts (commands 57 and 58) and where they go.
     device_texts texts;
 };
@@ -82,6 +86,10 @@ void app_store_setup(app_core& app);
 // The 1000 ms supervision tick: lock overlay, heartbeat requests, link
 // supervision, reconnect countdown.
 void supervision_tick(app_core& app);
+// The lock overlay for the current lock mode: present unless the mode is
+// free, or media only while the player is shown. Run by every tick and at
+// once when a full read has read the mode.
+void lock_overlay_apply(app_core& app);
 // Starts the repeating supervision tick on the core timers.
 void supervision_start(app_core& app);
 // Called by the frame codec whenever a value report (command 6) is decoded.

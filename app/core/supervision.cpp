@@ -32,17 +32,21 @@ void link_up_actions(app_core& app)
 
 }  // namespace
 
-void supervision_tick(app_core& app)
+void lock_overlay_apply(app_core& app)
 {
-    shell_state& sh = app.shell;
-    const app_options& opt = app.options;
-
-    // 1. Lock overlay.
     bool want_overlay = app.lock_mode != LOCK_FREE;
     if (app.lock_mode == LOCK_MEDIA_ONLY && app.hooks.player_shown && app.hooks.player_shown())
         want_overlay = false;
     if (app.hooks.lock_overlay)
         app.hooks.lock_overlay(want_overlay);
+}
+
+void supervision_tick(app_core& app)
+{
+    shell_state& sh = app.shell;
+    const app_options& opt = app.options;
+
+    lock_overlay_apply(app);
 
     // 2. Heartbeat.
     if (!opt.online_lock_disabled && !opt.local_device && opt.heartbeat_enabled)

@@ -119,9 +119,11 @@ void link_dump(FILE* out, const char* prefix, const uint8_t* data, size_t len, u
     for (size_t i = 0; i < len; ++i) {
         const uint8_t c = data[i];
         bool hide = false;
-        if (r) {
+        if (r && i < r->plain_from) {
             if (c == '\n' || c == '\r' || c == 0) {
+                const size_t plain_from = r->plain_from;
                 *r = {};
+                r->plain_from = plain_from;
             } else if (r->in_value) {
                 if (r->secret && r->budget > 0) {
                     hide = true;
@@ -143,9 +145,11 @@ void link_dump(FILE* out, const char* prefix, const uint8_t* data, size_t len, u
                 r->key_len = 0;
             }
         }
-        if (hide)
-            std::fputs("**", out);
-        else
+        if (hide) {
+            if (!r->marked)
+                std::fputs("***", out);
+            r->marked = true;
+        } else
             std::fprintf(out, "%02X", c);
     }
     std::fprintf(out, " ts: %u\n", tick);

@@ -46,6 +46,11 @@ enum link_cmd : uint8_t {
     CMD_MEDIA = 114,
 };
 
+// A factory reset is a value write (command 3) of id 56 with this trigger
+// value; the mixer knows it and stores nothing.
+constexpr uint16_t ID_FACTORY_RESET = 56;
+constexpr uint16_t FACTORY_RESET_TRIGGER = 0xFAC7;
+
 // Builds a frame into out (at least len + 5 bytes). Returns the frame size, or
 // 0 when the payload is longer than LINK_PAYLOAD_MAX.
 size_t link_encode(uint8_t cmd, const uint8_t* payload, size_t len, uint8_t* out);
@@ -69,21 +74,26 @@ inline void put_be16(uint8_t* p, uint16_t v)
     p[1] = static_cast<uint8_t>(v & 0xFF);
 }
 
-// Hex dump "S: "/"R: " of sent frames and received chunks. Values of
-// password keys in key=value texts are printed as "**" per byte; the state
-// carries a line that a chunk boundary cut in two over to the next chunk.
+// Hex dump "S: "/"R: " of sent frames and received chunks. The value of a
+// password key in a key=value text is printed as one "***", which hides its
+// length too; the state carries a line that a chunk boundary cut in two over
+// to the next chunk.
 struct link_redactor {
     char key[16] = {};      // the tail of the key being read
     uint8_t key_len = 0;
     bool in_value = false;  // after "=" on the current line
     bool secret = false;    // that value is a password
+    bool marked = false;    // its "***" is printed
     uint8_t budget = 0;     // value bytes still hidden (values are short)
+    // Bytes of one dump from this index on are printed as they are (a sent
+    // frame's CRC); received chunks have no end known.
+    size_t plain_from = SIZE_MAX;
 };
 
 // True when a key names a password (PWD, NEWPWD, AP_KEY, STA_KEY, …).
 bool link_key_is_secret(const char* key, size_t len);
 
-// Prints prefix, each byte as "%02X" (secret value bytes as "**") and
+// Prints prefix, each byte as "%02X" (a secret value as "***") and
 // " ts: %u\n" with the tick. With redact = nullptr nothing is hidden.
 void link_dump(FILE* out, const char* prefix, const uint8_t* data, size_t len, uint32_t tick,
                link_redactor* redact);

@@ -57,6 +57,9 @@ void take_name(scene_store& st, const uint8_t* p, size_t len)
         return;
     const int n = p[0];
     st.name_read.ack(static_cast<size_t>(n - 1));
+    // A rename still to be sent wins over what the mixer holds until then.
+    if (st.name_write.is_pending(static_cast<size_t>(n - 1)))
+        return;
     std::string name = utf8_cut(received_text(p + 1, len - 1), NAME_MAX_BYTES);
     if (name.empty())
         name = default_name(n);
@@ -112,6 +115,16 @@ void scene_request_names(scene_store& st)
 {
     for (int i = 0; i < SCENE_COUNT; ++i)
         st.name_read.mark_read(static_cast<size_t>(i));
+}
+
+void scene_names_resync(scene_store& st)
+{
+    st.name_read.clear_all();
+    // A rename not sent yet is the operator's latest word: it stays pending,
+    // and its slot is not read back, which would show the old name again.
+    for (int i = 0; i < SCENE_COUNT; ++i)
+        if (!st.name_write.is_pending(static_cast<size_t>(i)))
+            st.name_read.mark(static_cast<size_t>(i));
 }
 
 void scene_call_phase(scene_store& st, sync_engine& e)
@@ -192,9 +205,5 @@ void scene_store_connect(scene_store& st, sync_engine& e)
     };
     e.hooks.scene_busy = [&st] { return st.call.scene != 0 || st.save.scene != 0; };
     e.hooks.scene_names_full_read = [&st] { scene_request_names(st); };
-    e.hooks.scene_names_resync = [&st] {
-        st.name_read.clear_all();
-        st.name_write.clear_all();
-        scene_request_names(st);
-    };
+    e.hooks.scene_names_resync = [&st] { scene_names_resync(st); };
 }

@@ -56,6 +56,9 @@ const std::string& scene_name(const scene_store& st, int n);
 void scene_set_name(scene_store& st, int n, std::string_view text);
 // Marks all sixteen names for reading.
 void scene_request_names(scene_store& st);
+// After the mixer changed scene on its own: the name reads start again for
+// every scene except those with a rename still to be sent, which stays pending.
+void scene_names_resync(scene_store& st);
 
 // The four send phases, in the engine's order.
 void scene_call_phase(scene_store& st, sync_engine& e);

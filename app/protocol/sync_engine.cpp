@@ -35,6 +35,7 @@ void send_raw(sync_engine& e, const uint8_t* data, size_t len)
     if (o.print_sent) {
         // A sent frame is one whole frame: only device texts can hold secrets.
         link_redactor r;
+        r.plain_from = len - LINK_CRC;
         const bool text = len > 2 && (data[2] == CMD_TEXT || data[2] == CMD_COMMAND_TEXT);
         link_dump(stdout, "S: ", data, len, e.clock.now_ms(), text ? &r : nullptr);
     }
@@ -164,29 +165,20 @@ void handle_channel_name(sync_engine& e, const uint8_t* p, size_t n)
 // upper bound; names end where the frame ends.
 void handle_network(sync_engine& e, const uint8_t* p, size_t n)
 {
-    if (n < 1 || !e.hooks.hotspot_names)
-        return;
-    std::vector<std::string> names;
-    size_t at = 1;
-    for (int k = 0; k < p[0] && at < n; ++k) {
-        const uint8_t* s = p + at;
-        const void* z = std::memchr(s, 0, n - at);
-        const size_t len = z ? static_cast<size_t>(static_cast<const uint8_t*>(z) - s) : n - at;
-        names.push_back(utf8_cut(std::string_view(reinterpret_cast<const char*>(s), len),
-                                 HOTSPOT_NAME_MAX));
-        at += len + 1;
-    }
-    e.hooks.hotspot_names(names);
+    if (e.hooks.hotspot_names)
+        e.hooks.hotspot_names(hotspot_names_parse(p, n));
 }
 
-void handle_transfer(sync_engine& e, uint8_t cmd, const uint8_t* p, size_t n)
+// A transfer answer that matches the request: its content is stored and its
+// reply flag set. True when it matched.
+bool take_transfer(sync_engine& e, uint8_t cmd, const uint8_t* p, size_t n)
 {
     if (n < 1 || p[0] != e.xfer_tag)
-        return;
+        return false;
     switch (cmd) {
     case CMD_VALUE_READ: {
         if (n < 4 || be16(p + 2) != e.xfer_start)
-            return;
+            return false;
         // The count is limited to the values the frame really holds.
         const size_t count = std::min<size_t>(p[1], (n - 4) / 2);
         for (size_t k = 0; k < count; ++k) {
@@ -194,35 +186,38 @@ void handle_transfer(sync_engine& e, uint8_t cmd, const uint8_t* p, size_t n)
             if (id < PARAM_COUNT)
                 e.xfer_values[id] = be16(p + 4 + 2 * k);
         }
+        e.xfer_count = static_cast<uint8_t>(count);
         e.xfer_reply[XFER_VALUE_READ] = true;
-        break;
+        return true;
     }
     case CMD_VALUE_WRITE:
-        if (n >= 4 && be16(p + 2) == e.xfer_start)
-            e.xfer_reply[XFER_VALUE_WRITE] = true;
-        break;
+        if (n < 4 || be16(p + 2) != e.xfer_start)
+            return false;
+        e.xfer_reply[XFER_VALUE_WRITE] = true;
+        return true;
     case CMD_COMMIT:
         e.xfer_reply[XFER_COMMIT] = true;
-        break;
+        return true;
     case CMD_NAME_READ:
-        if (n >= 2 && p[1] < CHAN_NAME_COUNT && p[1] == e.xfer_index) {
-            e.xfer_names[p[1]] = text_of(p + 2, n - 2, NAME_MAX_BYTES);
-            e.xfer_reply[XFER_NAME_READ] = true;
-        }
-        break;
+        if (n < 2 || p[1] >= CHAN_NAME_COUNT || p[1] != e.xfer_index)
+            return false;
+        e.xfer_names[p[1]] = text_of(p + 2, n - 2, NAME_MAX_BYTES);
+        e.xfer_reply[XFER_NAME_READ] = true;
+        return true;
     case CMD_NAME_WRITE:
-        if (n >= 2 && p[1] == e.xfer_index)
-            e.xfer_reply[XFER_NAME_WRITE] = true;
-        break;
+        if (n < 2 || p[1] != e.xfer_index)
+            return false;
+        e.xfer_reply[XFER_NAME_WRITE] = true;
+        return true;
     case CMD_TITLE_READ:
         e.xfer_title = text_of(p + 1, n - 1, NAME_MAX_BYTES);
         e.xfer_reply[XFER_TITLE_READ] = true;
-        break;
+        return true;
     case CMD_TITLE_WRITE:
         e.xfer_reply[XFER_TITLE_WRITE] = true;
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 
@@ -431,7 +426,8 @@ void link_dispatch(sync_engine& e, const uint8_t* frame, size_t total)
     case CMD_NAME_WRITE:
     case CMD_TITLE_READ:
     case CMD_TITLE_WRITE:
-        handle_transfer(e, cmd, p, n);
+        if (take_transfer(e, cmd, p, n) && e.hooks.transfer_reply)
+            e.hooks.transfer_reply();
         break;
     case CMD_PANEL_EVENTS:
     case CMD_PANEL:
@@ -531,6 +527,8 @@ void link_send_pair_now(sync_engine& e, param_id id, uint16_t value)
     put_be16(pair + 2, value);
     link_send_frame(e, CMD_WRITE, pair, sizeof pair);
 }
+
+void link_request_factory_reset(sync_engine& e) { link_send_pair_now(e, ID_FACTORY_RESET, FACTORY_RESET_TRIGGER); }
 
 // ---------------------------------------------------------------------------
 // Channel names

@@ -15,6 +15,7 @@
 #include "app/protocol/link_frame.h"
 #include "app/protocol/link_options.h"
 #include "app/protocol/link_transport.h"
+#include "app/protocol/net_settings.h"
 #include "app/protocol/param_store.h"
 #include "app/protocol/round_trip.h"
 #include "app/util/clock.h"
@@ -32,7 +33,6 @@ constexpr param_id ID_LAST_READ = 2833;     // its report ends a full read
 constexpr param_id ID_SCENE_CURRENT = 2196; // changed by the mixer: every value is read again
 constexpr param_id ID_HEADPHONE = 2053;
 constexpr param_id ID_LOCK_MODE = 2355;
-constexpr size_t HOTSPOT_NAME_MAX = 32;     // bytes of one hotspot name (an SSID)
 
 // Reply flags of the scene-transfer operations, one per command.
 enum link_xfer : int {
@@ -85,6 +85,9 @@ struct link_hooks {
     // Media status frames (113) and the media client's poll at the end of a pass.
     std::function<void(const uint8_t* payload, size_t len)> media_frame;
     std::function<void()> media_poll;
+    // A scene-transfer answer set its reply flag: the transfer can take its
+    // next step at once instead of at its next poll.
+    std::function<void()> transfer_reply;
     // Command 56: the hotspot names, each cut to HOTSPOT_NAME_MAX bytes.
     std::function<void(const std::vector<std::string>&)> hotspot_names;
 
@@ -147,6 +150,7 @@ struct sync_engine {
     uint16_t xfer_start = 0;
     uint8_t xfer_index = 0;
     bool xfer_reply[XFER_COUNT] = {};
+    uint8_t xfer_count = 0;   // values the last accepted value block held
     uint16_t xfer_values[PARAM_COUNT] = {};
     std::string xfer_names[CHAN_NAME_COUNT];
     std::string xfer_title;
@@ -176,6 +180,10 @@ void link_send_text(sync_engine& e, std::string_view text);            // comman
 bool link_send_command_text(sync_engine& e, std::string_view text);    // 58, at most 249 bytes
 void link_send_identity_query(sync_engine& e);
 void link_send_pair_now(sync_engine& e, param_id id, uint16_t value);
+// One command-3 frame writing the reset trigger to id 56, outside the write
+// set: the mixer acknowledges it with another value, so a retried write
+// would reset the mixer again.
+void link_request_factory_reset(sync_engine& e);
 
 void link_set_channel_name(sync_engine& e, int m, std::string_view text);
 void link_set_channel_name_announce(sync_engine& e, int m, std::string_view text);

@@ -114,8 +114,12 @@ void ensure_objects()
 
 void close_entry()
 {
-    if (g_objects.box)
+    if (g_objects.box) {
         g_objects.box->hide();
+        // The next entry starts unmasked; the hidden password leaves the box.
+        g_objects.box->setEchoMode(QLineEdit::Normal);
+        g_objects.box->clear();
+    }
     if (g_objects.catcher)
         g_objects.catcher->hide();
     g_entry = entry_state{};
@@ -141,6 +145,7 @@ void edit_text(edit_commit_fn cb, QRect area, QWidget* target, uint16_t id, uint
     ui_raise(g_objects.catcher);
     // The box lives on the top layer; the area is in screen coordinates.
     const QPoint at = ui_screen()->mapTo(ui_top(), area.topLeft());
+    g_objects.box->setEchoMode((flags & EDIT_MASKED) ? QLineEdit::Password : QLineEdit::Normal);
     g_objects.box->show_at(at.x(), at.y(), area.width(), area.height(), initial);
     ui_raise(g_objects.box);
     g_entry = {std::move(cb), target, id, flags, user};

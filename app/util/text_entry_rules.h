@@ -11,10 +11,12 @@ constexpr int EDIT_TYPED_MAX = 31;
 constexpr size_t EDIT_COMMIT_MAX_BYTES = 255;
 
 // Flags of edit_text: bit 14 lets an empty text through to the callback,
-// bit 15 makes a click outside the box commit instead of cancel. The
-// callback receives only the low byte.
+// bit 15 makes a click outside the box commit instead of cancel, bit 13
+// masks the text. The callback receives only the low byte.
 constexpr uint16_t EDIT_ALLOW_EMPTY = 0x4000;
 constexpr uint16_t EDIT_COMMIT_ON_CLICK_OUTSIDE = 0x8000;
+// Bit 13 masks what is typed (passwords): the box shows one mark per character.
+constexpr uint16_t EDIT_MASKED = 0x2000;
 
 enum class edit_key { pass, swallow, commit, cancel };
 

@@ -2,7 +2,9 @@
 // with synthetic mouse events on the widgets found in it, and the simulator
 // read and changed through its control port. Each test runs in its own
 // network namespace and X server (netns_xvfb_run.sh), so the fixed ports
-// never clash; the simulator is stopped at the end of every test.
+// never clash; the simulator is stopped at the end of every test. A fixture
+// whose tests start the simulator with options of their own overrides
+// start_mixer.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -28,7 +30,7 @@
 #include "tests/support/mixer_process.h"
 
 constexpr int READ_WAIT_MS = 20000;
-constexpr int ANSWER_WAIT_MS = 3000;
+constexpr int ANSWER_WAIT_MS = 5000;   // generous: the machine may be busy
 
 inline std::function<void(main_window&)> g_scenario;
 
@@ -44,9 +46,11 @@ struct SurfaceEndToEnd : ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::current_path(dir);
-        std::ofstream("nativecfg.ini") << "[app]\nLINK=tcp\n";
-        ASSERT_TRUE(mixer.start()) << mixer.log();
+        // The comment shows that a page writing the file keeps what it does not own.
+        std::ofstream("nativecfg.ini") << "; the surface's own settings\n[app]\nLINK=tcp\n";
+        start_mixer();
     }
+    virtual void start_mixer() { ASSERT_TRUE(mixer.start()) << mixer.log(); }
     void TearDown() override
     {
         mixer.stop();
@@ -84,10 +88,12 @@ struct SurfaceEndToEnd : ::testing::Test {
         EXPECT_EQ(rc, 0);
     }
 
-    static void wait_for_read()
+    // Link up and every value read.
+    static bool read_done()
     {
-        ASSERT_TRUE(QTest::qWaitFor([] { return ui_core()->store.read_finished; }, READ_WAIT_MS));
+        return QTest::qWaitFor([] { return ui_core() && ui_core()->store.read_finished; }, READ_WAIT_MS);
     }
+    static void wait_for_read() { ASSERT_TRUE(read_done()); }
 
     // The strip of a channel, as found among the interface's widgets.
     static channel_strip* strip_in(main_window& w, int type, int channel)

@@ -32,42 +32,13 @@
 #include "platform/desktop/main_window.h"
 #include "platform/desktop/native_edit.h"
 #include "tests/support/mixer_process.h"
+#include "settings_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int READ_WAIT_MS = 20000;
-constexpr int ANSWER_WAIT_MS = 5000;
-
-std::function<void(main_window&)> g_scenario;
-
-struct SettingEndToEnd : ::testing::Test {
-    fs::path old_dir = fs::current_path();
-    fs::path dir;
-    mixer_process mixer;
-
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("kt40_setting_e2e_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::current_path(dir);
-        std::ofstream("nativecfg.ini") << "; the surface's own settings\n[app]\nLINK=tcp\n";
-    }
-    void TearDown() override
-    {
-        mixer.stop();
-        fs::current_path(old_dir);
-        fs::remove_all(dir);
-        g_scenario = nullptr;
-        kt40_started_hook = nullptr;
-    }
-
-    void set(int id, int value)
-    {
-        ASSERT_EQ(mixer.ctl("set " + std::to_string(id) + " " + std::to_string(value)), std::to_string(value));
-    }
+struct SettingEndToEnd : SettingsEndToEnd {
     // The mixer's whole block of a channel, from one "values" answer.
     std::vector<long> mixer_block(int type, int ch) const
     {
@@ -85,44 +56,6 @@ struct SettingEndToEnd : ::testing::Test {
         for (int k = 0; k < b->codes && values.size() == PARAM_COUNT; ++k)
             out.push_back(values[param_id_of(type, ch, b->first_code + k)]);
         return out;
-    }
-
-    void run_surface(std::function<void(main_window&)> scenario)
-    {
-        g_scenario = std::move(scenario);
-        kt40_started_hook = [](main_window& w) {
-            QTimer::singleShot(0, &w, [&w] {
-                g_scenario(w);
-                w.close();
-            });
-        };
-        char arg0[] = "kt40";
-        char* argv[] = {arg0, nullptr};
-        testing::internal::CaptureStdout();
-        const int rc = kt40_main(1, argv);
-        // Failures inside the scenario were printed into the capture too.
-        const std::string out = testing::internal::GetCapturedStdout();
-        if (HasFailure())
-            std::fputs(out.c_str(), stderr);
-        EXPECT_EQ(rc, 0);
-    }
-
-    // Link up and every value read; then the settings opened by the home
-    // page's "系统设置" button and the menu entry chosen by a click.
-    static void open_entry(int entry)
-    {
-        ASSERT_TRUE(QTest::qWaitFor([] { return ui_core()->store.read_finished; }, READ_WAIT_MS));
-        QTest::mouseClick(home_page_record()->system_btn, Qt::LeftButton);
-        ASSERT_TRUE(page_shown_is(PAGE_SETTING));
-        setting_record* r = setting_page_record();
-        ASSERT_NE(r, nullptr);
-        QTest::mouseClick(r->rows[static_cast<size_t>(entry)], Qt::LeftButton);
-        QCoreApplication::processEvents();   // widgets of a new page appear with the next pass
-        ASSERT_EQ(holder_current(r->stack)->id(), setting_entries()[static_cast<size_t>(entry)].page);
-    }
-    static bool label_shows(QLabel* l, const char* text)
-    {
-        return QTest::qWaitFor([&] { return l->text() == QString::fromUtf8(text); }, ANSWER_WAIT_MS);
     }
 };
 

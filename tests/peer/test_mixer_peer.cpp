@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/catalogue/param_layout.h"
 #include "app/protocol/defaults.h"
 #include "app/protocol/link_frame.h"
+#include "app/protocol/net_settings.h"
 #include "peer/mixer_ctl.h"
 #include "peer/mixer_peer.h"
 
@@ -105,6 +107,28 @@ TEST_F(PeerTest, WriteIsAcknowledgedWithHeldValuesAndReportedToOthers)
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].cmd(), CMD_DEVICE_CHANGE);
     EXPECT_EQ(state.values[72], 900);
+}
+
+TEST_F(PeerTest, FactoryProgramLoadsItsEffectTypeForEveryClient)
+{
+    const uint16_t fx2_type = param_id_of(CHAN_FX, 1, CODE_FX_TYPE);
+    const uint16_t fx2_p1 = param_id_of(CHAN_FX, 1, CODE_FX_PARAM1);
+    const uint16_t fx2_p2 = param_id_of(CHAN_FX, 1, CODE_FX_PARAM2);
+    state.values[fx2_p1] = 99;
+    in(1, CMD_WRITE, pairs({{ID_FX_PROGRAM + 1, 3}}));   // effect 2's third program: plate reverb
+    EXPECT_EQ(state.values[fx2_type], 19);
+    EXPECT_EQ(state.values[fx2_p1], 8);
+    EXPECT_EQ(state.values[fx2_p2], 80);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[2].to, -(ALL_CLIENTS + 100)) << "the writer hears what the program loaded";
+    EXPECT_EQ(out[2].cmd(), CMD_DEVICE_CHANGE);
+    EXPECT_EQ(out[2].payload(), pairs({{fx2_type, 19}, {fx2_p1, 8}, {fx2_p2, 80}}));
+
+    // A user program keeps the return's type and parameters.
+    out.clear();
+    in(1, CMD_WRITE, pairs({{ID_FX_PROGRAM + 1, 20}}));
+    EXPECT_EQ(state.values[fx2_type], 19);
+    EXPECT_EQ(out.size(), 2u);
 }
 
 TEST_F(PeerTest, RequestsAreAnsweredInFramesOfSixtyPairs)
@@ -348,6 +372,104 @@ TEST(MixerOptions, UnansweredIdsAreCheckedAndRepeatable)
     mixer_options bad;
     EXPECT_EQ(parse({"--unanswered", "2834"}, bad), -1);
     EXPECT_EQ(parse({"--unanswered"}, bad), -1);
+}
+
+TEST_F(PeerTest, PasswordAndLockCannotBeBypassed)
+{
+    // The new password follows the surface's rules; the lock is no plain value.
+    in(1, CMD_COMMAND_TEXT, text("CMD=CHGPWD\nPWD=\nNEWPWD=123456789"));
+    EXPECT_EQ(out.back().text(), "CMD=CHGPWD\nRESULT=FAIL\n");
+    EXPECT_TRUE(mixer_password_matches(state, ""));
+    state.values[ID_LOCK_STATE] = 1;
+    out.clear();
+    in(1, CMD_WRITE, pairs({{ID_LOCK_STATE, 0}}));
+    EXPECT_EQ(state.values[ID_LOCK_STATE], 1);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].payload(), pairs({{ID_LOCK_STATE, 1}}));   // acknowledged with the held value
+}
+
+TEST_F(PeerTest, FactoryResetRestoresEverythingAndTellsEveryClient)
+{
+    const uint16_t fader = 72;
+    const uint16_t factory_fader = state.values[fader];
+    state.values[fader] = factory_fader + 100;
+    state.values[ID_LOCK_STATE] = 1;
+    state.texts["DEVNAME"] = "Stage Box";
+    state.texts["ETH_IP"] = "10.0.0.9";
+    state.scene_names[3] = "Show";
+    mixer_password_set(state, "secret1");
+
+    // Any other value of id 56 is only a value.
+    in(1, CMD_WRITE, pairs({{ID_FACTORY_RESET, 1}}));
+    EXPECT_EQ(state.texts["DEVNAME"], "Stage Box");
+    out.clear();
+    in(1, CMD_WRITE, pairs({{ID_FACTORY_RESET, FACTORY_RESET_TRIGGER}}));
+    EXPECT_EQ(state.values[fader], factory_fader);
+    EXPECT_EQ(state.values[ID_LOCK_STATE], 0);
+    EXPECT_NE(state.values[ID_FACTORY_RESET], FACTORY_RESET_TRIGGER);
+    EXPECT_EQ(state.texts["DEVNAME"], "unnamed");
+    EXPECT_EQ(state.texts["ETH_IP"], "192.168.1.100");
+    EXPECT_EQ(state.scene_names[3], "");
+    EXPECT_TRUE(mixer_password_matches(state, ""));
+    EXPECT_TRUE(peer.dirty);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].cmd(), CMD_WRITE);
+    EXPECT_EQ(out[1].to, 1);
+    EXPECT_EQ(out[1].text(), "CMD=RESET\nRESULT=OK\n");
+    // Every surface reads everything again.
+    EXPECT_EQ(out[2].to, -(ALL_CLIENTS + 100));
+    EXPECT_EQ(out[2].cmd(), CMD_DEVICE_CHANGE);
+    EXPECT_EQ(out[2].payload(), pairs({{ID_CURRENT_SCENE, state.values[ID_CURRENT_SCENE]}}));
+}
+
+TEST_F(PeerTest, HotspotScanAnswersTheConfiguredList)
+{
+    auto scan = [&] {
+        out.clear();
+        in(1, CMD_NETWORK, {});
+        EXPECT_EQ(out.size(), 1u);
+        const bytes p = out.back().payload();
+        return hotspot_names_parse(p.data(), p.size());
+    };
+    EXPECT_EQ(scan(), opt.hotspots);
+    EXPECT_EQ(mixer_ctl_execute(peer, "hotspots [\"Lobby\",\"网络 2\"]"), "ok [\"Lobby\",\"网络 2\"]");
+    EXPECT_EQ(scan(), (std::vector<std::string>{"Lobby", "网络 2"}));
+    for (const char* bad : {"hotspots [\"\"]", "hotspots [1]", "hotspots nope",
+                            "hotspots [\"123456789012345678901234567890123\"]"})
+        EXPECT_EQ(mixer_ctl_execute(peer, bad).rfind("error:", 0), 0u) << bad;
+    EXPECT_EQ(mixer_ctl_execute(peer, "hotspots"), "ok [\"Lobby\",\"网络 2\"]");
+
+    // More names than one frame holds: as many as fit.
+    peer.hotspots.assign(20, std::string(31, 'h'));
+    const auto names = scan();
+    EXPECT_EQ(names.size(), 7u);   // 1 + 7 * 32 bytes <= 251
+    EXPECT_EQ(out.back().payload()[0], 7);
+}
+
+TEST_F(PeerTest, DeviceTextsFromTheControlPort)
+{
+    EXPECT_EQ(mixer_ctl_execute(peer, "text ETH_IP"), "ok 192.168.1.100");
+    EXPECT_EQ(mixer_ctl_execute(peer, "text WIFI_STATE up"), "ok up");
+    EXPECT_EQ(state.texts["WIFI_STATE"], "up");
+    EXPECT_EQ(mixer_ctl_execute(peer, "text NOPE").rfind("error:", 0), 0u);
+    EXPECT_EQ(mixer_ctl_execute(peer, "text DOMAIN " + std::string(64, 'd')).rfind("error:", 0), 0u);
+}
+
+TEST(MixerOptions, HotspotFile)
+{
+    namespace fs = std::filesystem;
+    const fs::path file = fs::temp_directory_path() / ("kt40_hotspots_" + std::to_string(::getpid()));
+    std::ofstream(file) << "Studio\r\n\nFOH Rack\n";
+    std::vector<std::string> names;
+    std::string err;
+    ASSERT_TRUE(mixer_load_hotspots(file.string(), names, err)) << err;
+    EXPECT_EQ(names, (std::vector<std::string>{"Studio", "FOH Rack"}));
+    std::ofstream(file) << "ok\n" << std::string(33, 'x') << "\n";
+    EXPECT_FALSE(mixer_load_hotspots(file.string(), names, err));
+    EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+    EXPECT_EQ(names.size(), 2u) << "a refused file changes nothing";
+    fs::remove(file);
+    EXPECT_FALSE(mixer_load_hotspots(file.string(), names, err));
 }
 
 TEST(MixerState, FactoryValuesAreTheSurfacesDefaults)

@@ -240,11 +240,6 @@ TEST_F(SettingPages, RenamingSendsUpToThirtyTwoBytesAndRefusesLineBreaks)
     EXPECT_EQ(s->name->text().toStdString(), std::string(32, 'y'));
     EXPECT_TRUE(toast_visible());
     EXPECT_TRUE(toast_text().contains("line breaks"));
-
-    // The keys of later dialogs say they are not there yet.
-    toast_hide();
-    click(s->password_key);
-    EXPECT_TRUE(toast_visible());
 }
 
 // ---- language page ----

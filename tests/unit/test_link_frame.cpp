@@ -166,7 +166,8 @@ TEST(LinkDump, HidesPasswordValuesEvenAcrossChunks)
     EXPECT_EQ(whole.find("6162"), std::string::npos);   // "ab"
     EXPECT_EQ(whole.find("6364"), std::string::npos);   // "cd"
     EXPECT_NE(whole.find("4348475057440A"), std::string::npos);   // "CHGPWD\n" stays
-    EXPECT_NE(whole.find("****"), std::string::npos);
+    // "PWD=" ***, "\n", "NEWPWD=" ***: each value one mark, whatever its length.
+    EXPECT_NE(whole.find("5057443D***0A4E45575057443D***"), std::string::npos) << whole;
 
     // Received in two chunks cut inside the key and inside the value.
     const bytes wifi = text_frame(CMD_TEXT, "STA_SSID=home\nSTA_KEY=secret\n");
@@ -178,7 +179,8 @@ TEST(LinkDump, HidesPasswordValuesEvenAcrossChunks)
     const std::string all = a + b + c;
     EXPECT_NE(all.find("686F6D65"), std::string::npos);   // the SSID is no secret
     EXPECT_EQ(all.find("736563726574"), std::string::npos);
-    EXPECT_EQ(std::count(all.begin(), all.end(), '*'), 12);   // six bytes, two stars each
+    EXPECT_EQ(std::count(all.begin(), all.end(), '*'), 3) << all;   // one mark for the six bytes
+    EXPECT_EQ(all.find("***"), all.rfind('*') - 2) << "the three marks stand together";
 }
 
 TEST(LinkDump, SecretKeysByName)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -200,13 +201,28 @@ TEST_F(SceneTest, EmptyNameInEnglishAndOutOfRangeFramesChangeNothing)
     EXPECT_FALSE(sc.call_done);
 }
 
-TEST_F(SceneTest, MixerSceneChangeRereadsNamesAndDropsPendingNameWrites)
+TEST_F(SceneTest, MixerSceneChangeRereadsNamesButARenameNotYetSentStaysAndIsSent)
 {
-    scene_set_name(sc, 6, "Band");
+    scene_set_name(sc, 3, "Live");
+    // The mixer reports another scene before the next send phase.
     receive(make_frame(CMD_DEVICE_CHANGE, pairs_payload({{ID_SCENE_CURRENT, 6}})));
-    EXPECT_FALSE(sc.name_write.is_pending(5));
     for (int i = 0; i < SCENE_COUNT; ++i)
-        EXPECT_TRUE(sc.name_read.is_pending(static_cast<size_t>(i))) << i;
+        EXPECT_EQ(sc.name_read.is_pending(static_cast<size_t>(i)), i != 2) << i;
+    const auto sent = link.take_sent();
+    const auto write = std::find_if(sent.begin(), sent.end(),
+                                    [](const decoded_frame& f) { return f.cmd == CMD_SCENE_NAME_WRITE; });
+    ASSERT_NE(write, sent.end());
+    EXPECT_EQ(write->text(), "\x03Live");
+
+    // The mixer's old name, answered before the write is acknowledged, does
+    // not come back on screen; once acknowledged, reads count again.
+    receive(text_frame(CMD_SCENE_NAME, "\x03Old"));
+    EXPECT_EQ(scene_name(sc, 3), "Live");
+    EXPECT_TRUE(announced.empty());
+    receive(make_frame(CMD_SCENE_NAME_WRITE, {3}));
+    EXPECT_FALSE(sc.name_write.is_pending(2));
+    receive(text_frame(CMD_SCENE_NAME, "\x03Live"));
+    EXPECT_EQ(announced, (std::vector<std::pair<int, std::string>>{{3, "Live"}}));
 }
 
 }  // namespace

@@ -404,14 +404,18 @@ TEST_F(EngineTest, ChannelNamePhasesSendOneFramePerPhase)
     EXPECT_FALSE(e.chan_write.is_pending(9));
 }
 
-TEST_F(EngineTest, ReadFinishedSetsTheLockModeFromItsParameter)
+TEST_F(EngineTest, ReadFinishedAppliesTheLockModeAtOnce)
 {
+    std::vector<bool> overlay;
+    app.hooks.lock_overlay = [&](bool on) { overlay.push_back(on); };
     param_request(app.store, 2355);
     pass();
     receive(make_frame(CMD_REPORT, pairs_payload({{2355, 2}, {2833, 0}})));
     pass();
     pass();
     EXPECT_EQ(app.lock_mode, LOCK_LOCKED);
+    // No supervision tick ran: the overlay went up with the end of the read.
+    EXPECT_EQ(overlay, std::vector<bool>{true});
 }
 
 TEST_F(EngineTest, SceneChangeByTheMixerStartsAResync)
@@ -548,7 +552,11 @@ TEST_F(EngineTest, DumpsSentFramesAndReceivedChunksWithPasswordsHidden)
         rx_hex += h;
     }
     EXPECT_NE(out.find("R: " + rx_hex + " ts: 500\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("5057443D**0A4E45575057443D**"), std::string::npos) << out;   // PWD=**\nNEWPWD=**
+    // PWD=***\nNEWPWD=*** and the CRC after the hidden value.
+    const bytes tx = text_frame(CMD_COMMAND_TEXT, "CMD=CHGPWD\nPWD=x\nNEWPWD=y");
+    char crc[5];
+    std::snprintf(crc, sizeof crc, "%02X%02X", tx[tx.size() - 2], tx[tx.size() - 1]);
+    EXPECT_NE(out.find("5057443D***0A4E45575057443D***" + std::string(crc) + " ts: 500"), std::string::npos) << out;
     EXPECT_EQ(out.find("5057443D78"), std::string::npos);
 
     // Nothing is printed for frames that go nowhere.

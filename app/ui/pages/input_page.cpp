@@ -36,34 +36,21 @@
 
 namespace {
 
-constexpr color565 PAGE_BG = 0x2966;
-constexpr color565 STRIP_BG = 0x3186;
 constexpr color565 BADGE_MONO = 0x8410;
-constexpr color565 BACK_PRESSED = 0x051F;
-constexpr color565 RESET_PRESSED = 0xFA08;
 constexpr int PAGE_GAP = 8;
-constexpr int STRIP_MAX_W = 140;
-constexpr int STRIP_PERCENT = 12;
 constexpr int ROW_GAP = 6;
-constexpr int HEADER_H = 44;
-constexpr int TAB_H = 156;   // room for two-line family names ("BUTTER\nWORTH")
-constexpr int BOX_H = 68;
 constexpr int METER_MAX = 120;
 constexpr uint32_t METER_REQUEST_MS = 50;
 constexpr uint32_t METER_DISPLAY_MS = 20;
-constexpr uint8_t ICON_RECOLOR_OPA = 204;
-constexpr uint16_t ICON_ZOOM = 256;
 constexpr int FADER_KIND = 15, PAN_KIND = 2;
-constexpr int FREQ_KIND_HPF = 20, FREQ_KIND_LPF = 21, FREQ_KIND_EQ = 22, GAIN_KIND_EQ = 23;
 constexpr uint16_t SEND_P_FLAG = 0x8000;
 constexpr int AUX_SENDS = 6;
 
 // Input codes the page edits or shows.
 constexpr int C_PHANTOM = 1, C_GAIN = 4, C_PHASE = 5, C_ON = 6, C_PAN = 7, C_FADER = 8;
 constexpr int C_MAIN_R = 18, C_SOLO = 19;
-constexpr int C_EQ_ON = 32, C_HPF_TYPE = 34, C_HPF_FREQ = 35, C_LPF_TYPE = 36, C_LPF_FREQ = 37;
-constexpr int C_BAND_FIRST = 39, C_BAND_LAST = 53;   // bands 0–3; band 4 (codes 55–57) is not shown
-constexpr int TAB_BANDS = TAB_COUNT - TAB_BAND1;
+constexpr int C_EQ_ON = 32, C_HPF_TYPE = 34;
+constexpr int C_BAND_FIRST = 39;   // bands 0–3 are shown; band 4 (codes 55–57) is not
 constexpr int C_EQ_FIRST = 32, C_LAST = 57;
 constexpr int INPUT_CODES = 58;
 // Fixed stereo pair whose meters read two words: channel 12 also shows 14 and 15.
@@ -71,23 +58,6 @@ constexpr int TWO_WORD_METER_CHANNEL = 12;
 constexpr int TWO_WORD_METER_EXTRA = 14;
 
 QPointer<page_object> g_input_page;
-
-// Calls fn whenever the watched widget is resized.
-class resize_watch : public QObject {
-public:
-    resize_watch(QWidget* w, std::function<void()> fn) : QObject(w), fn_(std::move(fn)) { w->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Resize)
-            fn_();
-        return false;
-    }
-
-private:
-    std::function<void()> fn_;
-};
 
 param_values values_of(const app_core& core) { return param_values(core.store.values); }
 
@@ -103,21 +73,9 @@ param_id send_id_of(const input_record& r, int code)
     return id_of(r, code);
 }
 
-QRect screen_rect(const QWidget* w, const box_rect& b)
-{
-    return QRect(w->mapTo(ui_screen(), QPoint(b.x1, b.y1)), QSize(b.w(), b.h()));
-}
-
-int tab_band(int tab) { return tab - TAB_BAND1; }
-
 // ---- showing values ----
 
-void show_box(input_record& r, value_box* b, param_id id)
-{
-    const param_values v = values_of(*r.core);
-    value_box_set_value(b, param_text(v, id).c_str());
-    value_box_set_bar(b, param_slider_percent(v, id));
-}
+void show_box(input_record& r, value_box* b, param_id id) { chan_show_box(b, values_of(*r.core), id); }
 
 void show_send(input_record& r, int send, param_id id, uint16_t value)
 {
@@ -127,63 +85,7 @@ void show_send(input_record& r, int send, param_id id, uint16_t value)
         value_box_set_mark(b, (value & SEND_P_FLAG) != 0);
 }
 
-void show_icon(input_record& r)
-{
-    const int slot = chan_slot_of(CHAN_INPUT, r.channel);
-    const param_store& st = r.core->store;
-    const int icon = param_get(st, static_cast<param_id>(ID_CHAN_ICON + slot));
-    const int colour = param_get(st, static_cast<param_id>(ID_CHAN_COLOUR + slot));
-    strip_set_icon(r.strip, res_icon_path(icon < res_icon_count() ? icon : 0), ICON_RECOLOR_OPA, chan_colour(colour),
-                   ICON_ZOOM);
-}
-
-// A pass filter's type (lines 1 and 2 of its tab) and its curve's shape.
-void show_filter_type(input_record& r, int tab, uint16_t value)
-{
-    const filter_texts t = filter_text(value);
-    option_box_set_option(r.tabs[static_cast<size_t>(tab)], 1, t.family.c_str());
-    option_box_set_option(r.tabs[static_cast<size_t>(tab)], 2, t.slope.c_str());
-    eq_curve* c = tab == TAB_HPF ? eq_graph_get_hpf(r.graph) : eq_graph_get_lpf(r.graph);
-    if (c)
-        eq_curve_set_shape(*c, value);
-}
-
-// Line `line` of a tab: the value's text and its position.
-void show_tab_line(input_record& r, int tab, int line, param_id id)
-{
-    const param_values v = values_of(*r.core);
-    option_box* b = r.tabs[static_cast<size_t>(tab)];
-    option_box_set_option(b, line, param_text(v, id).c_str());
-    option_box_set_bar(b, line, param_slider_percent(v, id));
-}
-
-// Values from the link reach the curves only through param_value, limited
-// to their kind's range: a Q of 0 from the mixer never divides by zero.
-void show_pass_freq(input_record& r, int tab, param_id id)
-{
-    show_tab_line(r, tab, 0, id);
-    eq_curve* c = tab == TAB_HPF ? eq_graph_get_hpf(r.graph) : eq_graph_get_lpf(r.graph);
-    if (c)
-        eq_curve_set_freq(*c, param_value(values_of(*r.core), id));
-}
-
-void show_band(input_record& r, int code, param_id id)
-{
-    const int k = (code - C_BAND_FIRST) / 4, what = (code - C_BAND_FIRST) % 4;
-    if (k < 0 || k >= TAB_BANDS || what > 2)
-        return;
-    show_tab_line(r, TAB_BAND1 + k, what, id);
-    eq_curve* c = eq_graph_get_band(r.graph, k);
-    if (!c)
-        return;
-    const double v = param_value(values_of(*r.core), id);
-    if (what == 0)
-        eq_curve_set_freq(*c, v);
-    else if (what == 1)
-        eq_curve_set_gain(*c, v);
-    else
-        eq_curve_set_q(*c, v);
-}
+void show_icon(input_record& r) { chan_show_icon(r.strip, r.core->store, chan_slot_of(CHAN_INPUT, r.channel)); }
 
 void show_code(input_record& r, int code, param_id id, uint16_t value)
 {
@@ -199,10 +101,6 @@ void show_code(input_record& r, int code, param_id id, uint16_t value)
     case C_SOLO: strip_set_solo(r.strip, solo_active(value)); return;
     case C_GAIN: show_box(r, r.gain, id); return;
     case C_EQ_ON: r.bypass->setChecked(value == 0); return;
-    case C_HPF_TYPE: show_filter_type(r, TAB_HPF, value); return;
-    case C_LPF_TYPE: show_filter_type(r, TAB_LPF, value); return;
-    case C_HPF_FREQ: show_pass_freq(r, TAB_HPF, id); return;
-    case C_LPF_FREQ: show_pass_freq(r, TAB_LPF, id); return;
     default: break;
     }
     for (int s = 0; s < SEND_COUNT; ++s)
@@ -210,47 +108,21 @@ void show_code(input_record& r, int code, param_id id, uint16_t value)
             show_send(r, s, id, value);
             return;
         }
-    if (code >= C_BAND_FIRST && code <= C_BAND_LAST)
-        show_band(r, code, id);
+    eq_section_show(r.eq, v, code, id, value);
 }
 
 // ---- the edit model's targets ----
 
-edit_target tab_target(input_record& r, int tab)
-{
-    option_box* b = r.tabs[static_cast<size_t>(tab)];
-    const int mode = option_box_get_selected(b);
-    edit_target t;
-    t.anchor = b;
-    if (mode >= 0)
-        t.area = screen_rect(b, b->option_rect(mode));
-    if (tab == TAB_HPF || tab == TAB_LPF) {
-        const bool hp = tab == TAB_HPF;
-        // Frequency mode steps the frequency; the two type lines step the
-        // family and (with the alt flag) the slope.
-        t.id = id_of(r, mode == 0 ? (hp ? C_HPF_FREQ : C_LPF_FREQ) : (hp ? C_HPF_TYPE : C_LPF_TYPE));
-        t.alt = mode == 2 ? STEP_FILTER_SLOPE : STEP_FILTER_FAMILY;
-        t.typed = mode == 0;
-        return t;
-    }
-    if (mode < 0)
-        return t;   // no line chosen: nothing to step
-    t.id = id_of(r, C_BAND_FIRST + 4 * tab_band(tab) + mode);
-    t.typed = true;
-    return t;
-}
-
 edit_target target_of(input_record& r, QAbstractButton* m)
 {
-    for (int i = 0; i < TAB_COUNT; ++i)
-        if (m == r.tabs[static_cast<size_t>(i)])
-            return tab_target(r, i);
+    if (const int tab = eq_section_tab_of(r.eq, m); tab >= 0)
+        return eq_section_target(r.eq, tab);
     edit_target t;
     t.anchor = m;
     t.typed = true;
     if (m == r.gain) {
         t.id = id_of(r, C_GAIN);
-        t.area = screen_rect(r.gain, r.gain->value_rect());
+        t.area = chan_screen_rect(r.gain, r.gain->value_rect());
     } else if (m == r.strip->pan) {
         t.id = id_of(r, C_PAN);
         t.area = ui_screen_area(m);
@@ -261,7 +133,7 @@ edit_target target_of(input_record& r, QAbstractButton* m)
         for (int s = 0; s < SEND_COUNT; ++s)
             if (m == r.sends[static_cast<size_t>(s)]) {
                 t.id = send_id_of(r, INPUT_SEND_CODES[s]);
-                t.area = screen_rect(r.sends[static_cast<size_t>(s)], r.sends[static_cast<size_t>(s)]->value_rect());
+                t.area = chan_screen_rect(r.sends[static_cast<size_t>(s)], r.sends[static_cast<size_t>(s)]->value_rect());
             }
     }
     return t;
@@ -280,15 +152,7 @@ void request_meters(input_record& r)
         param_request(r.core->store, static_cast<param_id>(meter_id_of(CHAN_INPUT, TWO_WORD_METER_EXTRA, nullptr)));
 }
 
-int8_t meter_byte(const param_store& st, int channel)
-{
-    int byte = 0;
-    const int id = meter_id_of(CHAN_INPUT, channel, &byte);
-    if (id < 0)
-        return INT8_MIN;
-    const uint16_t w = param_get(st, static_cast<param_id>(id));
-    return static_cast<int8_t>(byte ? w >> 8 : w & 0xFF);
-}
+int8_t meter_byte(const param_store& st, int channel) { return chan_meter_byte(st, CHAN_INPUT, channel); }
 
 void show_meters(input_record& r)
 {
@@ -412,22 +276,7 @@ void on_graph_event(eq_graph*, int code, eq_curve* c, void* user)
     input_record& r = *static_cast<input_record*>(user);
     if (code != EQ_EVENT_CHANGED)
         return;
-    param_store& st = r.core->store;
-    int tab = -1;
-    if (c == eq_graph_get_hpf(r.graph)) {
-        param_set(st, id_of(r, C_HPF_FREQ), value_encode(FREQ_KIND_HPF, c->freq));
-        tab = TAB_HPF;
-    } else if (c == eq_graph_get_lpf(r.graph)) {
-        param_set(st, id_of(r, C_LPF_FREQ), value_encode(FREQ_KIND_LPF, c->freq));
-        tab = TAB_LPF;
-    } else {
-        for (int k = 0; k < eq_graph_band_count(r.graph) && k < TAB_BANDS; ++k)
-            if (eq_graph_get_band(r.graph, k) == c) {
-                param_set(st, id_of(r, C_BAND_FIRST + 4 * k), value_encode(FREQ_KIND_EQ, c->freq));
-                param_set(st, id_of(r, C_BAND_FIRST + 4 * k + 1), value_encode(GAIN_KIND_EQ, c->gain));
-                tab = TAB_BAND1 + k;
-            }
-    }
+    const int tab = eq_section_graph_write(r.eq, r.core->store, c);
     if (tab < 0)
         return;
     option_box* b = r.tabs[static_cast<size_t>(tab)];
@@ -439,42 +288,6 @@ void on_graph_event(eq_graph*, int code, eq_curve* c, void* user)
 
 // ---- creation ----
 
-text_btn* new_button(QWidget* parent, const char* text, bool checkable)
-{
-    text_btn* b = text_btn_create(parent);
-    text_btn_set_text(b, lang_lookup(text));
-    b->setCheckable(checkable);
-    return b;
-}
-
-value_box* new_box(QWidget* parent, const char* value)
-{
-    value_box* b = value_box_create(parent);
-    b->setFixedHeight(BOX_H);
-    value_box_set_value(b, value);
-    return b;
-}
-
-QWidget* build_header(input_record& r, QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    row->setFixedHeight(HEADER_H);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(PAGE_GAP);
-    r.back = new image_btn("res/common/img_back.png", BACK_PRESSED, row);
-    r.reset = new_button(row, "复位", false);
-    r.reset->set_active_colours(RESET_PRESSED, RESET_PRESSED);
-    r.bypass = new_button(row, "直通", true);
-    for (text_btn* b : {r.reset, r.bypass})
-        b->setFixedSize(120, HEADER_H);
-    h->addWidget(r.back);
-    h->addStretch(1);
-    h->addWidget(r.reset);
-    h->addWidget(r.bypass);
-    return row;
-}
-
 QWidget* build_controls(input_record& r, QWidget* parent)
 {
     auto* area = new QWidget(parent);
@@ -482,33 +295,20 @@ QWidget* build_controls(input_record& r, QWidget* parent)
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(ROW_GAP);
 
-    auto* tabs = new QHBoxLayout;
-    tabs->setSpacing(ROW_GAP);
-    const char* titles[TAB_COUNT] = {"高通", "低通", "1", "2", "3", "4"};
-    for (int i = 0; i < TAB_COUNT; ++i) {
-        option_box* b = option_box_create(area);
-        option_box_set_title(b, lang_lookup(titles[i]));
-        for (int line = 0; line < 3; ++line)
-            option_box_set_option(b, line, "");
-        b->setFixedHeight(TAB_H);
-        r.tabs[static_cast<size_t>(i)] = b;
-        tabs->addWidget(b);
-    }
-    // The low-pass frequency's bar grows from the right: it cuts from the top.
-    option_box_set_anchor(r.tabs[TAB_LPF], 0, true);
+    QHBoxLayout* tabs = eq_section_tab_row(r.eq, area);
     v->addLayout(tabs);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(ROW_GAP);
-    r.link = new_button(area, "链接", true);
+    r.link = chan_button(area, "链接", true);
     text_btn_set_scheme(r.link, 4);
-    r.dynamics = new_button(area, "噪声门／限幅", false);
-    r.rename = new_button(area, "重命名/图标", false);
-    r.gain = new_box(area, "0dB");
-    r.phase = new_box(area, "");
+    r.dynamics = chan_button(area, "噪声门／限幅", false);
+    r.rename = chan_button(area, "重命名/图标", false);
+    r.gain = chan_value_box(area, "0dB");
+    r.phase = chan_value_box(area, "");
     for (QWidget* w : {static_cast<QWidget*>(r.link), static_cast<QWidget*>(r.dynamics), static_cast<QWidget*>(r.gain),
                        static_cast<QWidget*>(r.rename), static_cast<QWidget*>(r.phase)}) {
-        w->setFixedHeight(BOX_H);
+        w->setFixedHeight(CHAN_BOX_H);
         row->addWidget(w, 1);
     }
     v->addLayout(row);
@@ -517,7 +317,7 @@ QWidget* build_controls(input_record& r, QWidget* parent)
         auto* sends = new QHBoxLayout;
         sends->setSpacing(ROW_GAP);
         for (int s = first; s < first + 5; ++s) {
-            r.sends[static_cast<size_t>(s)] = new_box(area, "0.0dB");
+            r.sends[static_cast<size_t>(s)] = chan_value_box(area, "0.0dB");
             sends->addWidget(r.sends[static_cast<size_t>(s)], 1);
         }
         v->addLayout(sends);
@@ -566,49 +366,21 @@ void input_create(page_object* page, page_id)
     if (!r.core)
         return;
 
-    page->setAutoFillBackground(true);
-    QPalette pal = page->palette();
-    pal.setColor(QPalette::Window, qcolor565(PAGE_BG));
-    page->setPalette(pal);
-
-    auto* h = new QHBoxLayout(page);
-    h->setContentsMargins(0, 1, 3, 1);
-    h->setSpacing(PAGE_GAP);
-
-    auto* editing = new QWidget(page);
-    auto* v = new QVBoxLayout(editing);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(ROW_GAP);
-    v->addWidget(build_header(r, editing));
-    r.graph = eq_graph_create(editing, r.core->timers);
-    r.graph->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    eq_graph_set_color(r.graph, PALETTE_RED);
-    for (double f : {50.0, 223.6, 1000.0, 4472.1})
-        eq_graph_add_band(r.graph, f, 0, 1);
-    eq_graph_add_hpf(r.graph, 23, 8);
-    eq_graph_add_lpf(r.graph, 16000, 9);
+    r.eq.chan_type = CHAN_INPUT;
+    r.eq.codes = {C_HPF_TYPE, C_BAND_FIRST};
+    const chan_page_frame f = chan_page_frame_create(page, r.core->timers);
+    r.pad = f.pad;
+    r.strip = f.strip;
+    strip_set_event_cb(r.strip, on_strip_action, &r);
+    f.column->addWidget(chan_header_create(f.editing, &r.back, &r.reset, &r.bypass));
+    eq_section_create(r.eq, f.editing, r.core->timers);
     eq_graph_set_event_cb(r.graph, on_graph_event, &r);
-    v->addWidget(r.graph, 1);
+    f.column->addWidget(r.graph, 1);
     auto* lower = new QHBoxLayout;
     lower->setSpacing(PAGE_GAP);
-    lower->addWidget(build_controls(r, editing), 1);
-    r.pad = new step_pad(editing, r.core->timers);
+    lower->addWidget(build_controls(r, f.editing), 1);
     lower->addWidget(r.pad);
-    v->addLayout(lower);
-    h->addWidget(editing, 1);
-
-    r.strip = strip_create(page);
-    r.strip->set_background(STRIP_BG);
-    r.strip->set_text_color(0xFFFF);
-    r.strip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    strip_set_event_cb(r.strip, on_strip_action, &r);
-    h->addWidget(r.strip);
-    // The strip's column: 12 % of the page, at most 140 pixels.
-    auto size_strip = [&r] {
-        r.strip->setFixedWidth(std::min(STRIP_MAX_W, r.page->width() * STRIP_PERCENT / 100));
-    };
-    size_strip();
-    new resize_watch(page, size_strip);
+    f.column->addLayout(lower);
 
     r.edit = new channel_edit(page, r.core->store, r.pad);
     std::vector<QAbstractButton*> members(r.tabs.begin(), r.tabs.end());
@@ -687,6 +459,7 @@ void input_select(page_object* page, int, int channel)
         return;
     r->ret = page_return_target();
     r->channel = channel;
+    r->eq.channel = channel;
     set_texts(*r);
     announce(*r);
     if (home_page_hooks().refresh_panel_lights)

@@ -10,6 +10,7 @@
 
 #include "app/util/core_timers.h"
 #include "app/ui/page_manager.h"
+#include "app/ui/pages/chan_page_parts.h"
 #include "app/ui/pages/return_target.h"
 
 struct app_core;
@@ -22,7 +23,7 @@ class step_pad;
 class text_btn;
 class value_box;
 
-enum input_tab : int { TAB_HPF = 0, TAB_LPF = 1, TAB_BAND1 = 2, TAB_COUNT = 6 };
+enum input_tab : int { TAB_HPF = EQ_TAB_HPF, TAB_LPF = EQ_TAB_LPF, TAB_BAND1 = EQ_TAB_BAND1, TAB_COUNT = EQ_TAB_COUNT };
 // Send boxes in page order: aux 1–6, effect 1–2, main left, main right.
 enum input_send : int { SEND_AUX1 = 0, SEND_FX1 = 6, SEND_MAIN_L = 8, SEND_MAIN_R = 9, SEND_COUNT = 10 };
 constexpr int INPUT_SEND_CODES[SEND_COUNT] = {9, 10, 11, 12, 13, 14, 21, 22, 17, 18};
@@ -35,8 +36,9 @@ struct input_record : page_data {
     int chan_type = 1;   // CHAN_INPUT
     int channel = 0;
     channel_strip* strip = nullptr;
-    eq_graph* graph = nullptr;
-    std::array<option_box*, TAB_COUNT> tabs{};
+    eq_section eq;   // filters and EQ: graph and tabs
+    eq_graph*& graph = eq.graph;
+    std::array<option_box*, TAB_COUNT>& tabs = eq.tabs;
     image_btn* back = nullptr;
     text_btn* reset = nullptr;
     text_btn* bypass = nullptr;

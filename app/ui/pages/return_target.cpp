@@ -10,6 +10,12 @@ return_target& page_return_target()
     return t;
 }
 
+bool& page_keep_return_target()
+{
+    static bool keep = false;
+    return keep;
+}
+
 std::function<void(int, int)>& page_send_overview_hook()
 {
     static std::function<void(int, int)> hook;
@@ -27,7 +33,9 @@ void page_go_back(const return_target& t)
     case RETURN_OUTPUT_OVERVIEW:
     case RETURN_FX_OVERVIEW: {
         const int type = t.source == RETURN_OUTPUT_OVERVIEW ? CHAN_OUTPUT : CHAN_FX;
+        page_keep_return_target() = true;
         page_open_strip(type, t.index);
+        page_keep_return_target() = false;
         if (page_send_overview_hook())
             page_send_overview_hook()(type, t.index);
         break;

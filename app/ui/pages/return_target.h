@@ -18,6 +18,10 @@ struct return_target {
 
 return_target& page_return_target();
 
+// Set while a back button re-opens the effects page at its send overview:
+// the effects page then keeps the target it was first opened with.
+bool& page_keep_return_target();
+
 // What going back to a send overview needs from the output and effects
 // pages: show that page's send overview of (chan_type, index). Empty until
 // those pages exist.

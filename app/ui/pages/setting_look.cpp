@@ -1,5 +1,7 @@
 #include "app/ui/pages/setting_look.h"
 
+#include <QMouseEvent>
+
 #include "app/ui/font_cache.h"
 #include "app/ui/ui_context.h"
 
@@ -27,4 +29,46 @@ void setting_fill(QWidget* w, color565 colour)
     QPalette p = w->palette();
     p.setColor(QPalette::Window, qcolor565(colour));
     w->setPalette(p);
+}
+
+void tap_label::mouseReleaseEvent(QMouseEvent* e)
+{
+    QLabel::mouseReleaseEvent(e);
+    if (isEnabled() && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        emit clicked();
+}
+
+namespace {
+
+void field_look(QLabel* l, int min_width)
+{
+    l->setFont(*font_get(20));
+    l->setMinimumWidth(min_width);
+    l->setFixedHeight(SETTING_KEY_H - 8);
+    l->setContentsMargins(12, 0, 12, 0);
+    l->setCursor(Qt::PointingHandCursor);
+    l->setStyleSheet(QString("QLabel { color: white; border: 1px solid %1; border-radius: 4px; }"
+                             "QLabel:disabled { color: %2; border-color: %3; }")
+                         .arg(css565(SETTING_LINE), css565(SETTING_CAPTION), css565(SETTING_PANEL)));
+}
+
+}  // namespace
+
+tap_label* setting_value_field(QWidget* parent, int min_width)
+{
+    auto* l = new tap_label(parent);
+    field_look(l, min_width);
+    return l;
+}
+
+secret_field::secret_field(QWidget* parent) : tap_label(parent) { field_look(this, 240); }
+
+void secret_field::set_secret(const std::string& text)
+{
+    secret_ = text;
+    int chars = 0;
+    for (char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++chars;
+    setText(QString(chars, QChar('*')));
 }

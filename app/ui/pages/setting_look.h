@@ -2,6 +2,7 @@
 // and keys, so the system pages read as one set.
 #pragma once
 #include <QLabel>
+#include <string>
 
 #include "app/ui/widgets/buttons.h"
 #include "app/util/color565.h"
@@ -19,3 +20,32 @@ QLabel* setting_label(QWidget* parent, int px, color565 colour = 0xFFFF, const c
 text_btn* setting_key(QWidget* parent, bool checkable = false);
 // Fills a widget's background with a solid colour.
 void setting_fill(QWidget* w, color565 colour);
+
+// A label that reports a tap.
+class tap_label : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+// A tappable value in a thin frame, as the settings show typed values; a
+// disabled field is greyed and ignores taps.
+tap_label* setting_value_field(QWidget* parent, int min_width = 240);
+
+// A password field: holds the text and shows one "*" per character, never
+// the text itself.
+class secret_field : public tap_label {
+public:
+    explicit secret_field(QWidget* parent);
+    void set_secret(const std::string& text);
+    const std::string& secret() const { return secret_; }
+
+private:
+    std::string secret_;
+};

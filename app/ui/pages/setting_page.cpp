@@ -121,7 +121,9 @@ void setting_create(page_object* page, page_id)
     r.title->setFixedHeight(TITLE_H);
     r.title->setContentsMargins(24, 0, 0, 0);
     right_col->addWidget(r.title);
-    r.stack = holder_create(right);
+    // Placed by the column under the title: a holder that filled its parent
+    // would cover the title whenever the parent is resized.
+    r.stack = new page_holder(right);
     page->holders.push_back(r.stack);
     right_col->addWidget(r.stack, 1);
     row->addWidget(right, 1);

@@ -20,19 +20,16 @@ constexpr const char* DEVICE_QUERY = "DEVNAME=\nFW_VER=\nFW_BUILD=";
 constexpr uint16_t EDIT_ACCEPT_EMPTY = 0x4000;
 constexpr int ROW_H = 64;
 constexpr uint32_t NOTICE_MS = 1500;
-// Neither notice is in the translation table: both languages in one text.
+// Not in the translation table: both languages in one text.
 constexpr const char* BAD_NAME_NOTICE =
     "设备名称不能包含换行符.\nThe device name cannot contain line breaks.";
-constexpr const char* NOT_YET_NOTICE = "此功能尚未提供.\nNot available yet.";
 
 QPointer<page_object> g_sys;
 
-void open_or_say(const std::function<void()>& open)
+void open(const std::function<void()>& dialog)
 {
-    if (open)
-        open();
-    else
-        toast(NOT_YET_NOTICE, COLOR_YELLOW, NOTICE_MS);
+    if (dialog)
+        dialog();
 }
 
 QLabel* caption(sys_record& r, QWidget* parent, const char* text)
@@ -116,11 +113,11 @@ void sys_create(page_object* page, page_id)
                   {}, rec->name, 0, EDIT_ACCEPT_EMPTY, nullptr, rec->name->text().toStdString());
     });
     QObject::connect(r.password_key, &QAbstractButton::clicked, page,
-                     [] { open_or_say(sys_page_setup().open_password); });
+                     [] { open(sys_page_setup().open_password); });
     QObject::connect(r.lock_key, &QAbstractButton::clicked, page,
-                     [] { open_or_say(sys_page_setup().open_lock); });
+                     [] { open(sys_page_setup().open_lock); });
     QObject::connect(r.reset_key, &QAbstractButton::clicked, page,
-                     [] { open_or_say(sys_page_setup().open_reset); });
+                     [] { open(sys_page_setup().open_reset); });
 }
 
 void sys_enter(page_object* page)
@@ -138,13 +135,6 @@ void sys_enter(page_object* page)
 const bool registered = page_register(sys_page_desc());
 
 }  // namespace
-
-void tap_label::mouseReleaseEvent(QMouseEvent* e)
-{
-    QLabel::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        emit clicked();
-}
 
 sys_page_config& sys_page_setup()
 {

@@ -9,20 +9,8 @@
 #include <vector>
 
 #include "app/ui/page_manager.h"
+#include "app/ui/pages/setting_look.h"
 #include "app/ui/widgets/buttons.h"
-
-// A label that reports a tap.
-class tap_label : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override;
-};
 
 struct sys_record : page_data {
     page_object* page = nullptr;
@@ -35,8 +23,8 @@ struct sys_record : page_data {
     std::vector<std::pair<QLabel*, const char*>> captions;   // re-translated on show
 };
 
-// What the page shows and opens that comes from elsewhere. The dialogs'
-// hooks may stay empty until those dialogs exist: the key then says so.
+// What the page shows and opens that comes from elsewhere (the shell wires
+// the dialogs; a test may leave a hook empty).
 struct sys_page_config {
     std::string model = "KT40";
     std::string ui_version;
