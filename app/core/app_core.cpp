@@ -27,6 +27,7 @@ app_core::app_core(const tick_clock& c) : clock(c)
     };
     panel.hooks.screen_locked = [this] { return screen_locked; };
     hooks.transport_open = [this] {
+        link_round_trip_reset(engine);   // a new connection may lead elsewhere
         if (engine.transport)
             engine.transport->open();
     };
