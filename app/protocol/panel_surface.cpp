@@ -476,7 +476,7 @@ void panel_slot_phase(panel_surface& p)
         return;
     uint16_t slots[LINK_BATCH];
     sync_scan scan;
-    sync_collect(p.slot_write, slots, LINK_BATCH, LINK_BATCH, scan);
+    sync_collect(p.slot_write, link_retry_time(p.engine), slots, LINK_BATCH, LINK_BATCH, scan);
     if (scan.out == 0 || !panel_traffic_allowed(p))
         return;
     uint8_t payload[4 * LINK_BATCH];
