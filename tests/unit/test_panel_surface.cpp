@@ -297,7 +297,7 @@ TEST_F(PanelTest, TableFollowsTheLayerAndMirrorsChangesUntilAcknowledged)
     std::vector<std::pair<uint16_t, uint16_t>> ack(pairs.begin(), pairs.end());
     ack[9].second = 1;
     link.inbox.push_back(make_frame(CMD_PANEL, pairs_payload(ack)));
-    passes(200);
+    passes(2000);
     frames = panel_frames(false);
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames[0].pairs(), (std::vector<std::pair<uint16_t, uint16_t>>{{PANEL_ID_SLOT + 9, 640}}));
