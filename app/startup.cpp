@@ -14,6 +14,7 @@
 #include "app/core/device_link.h"
 #include "app/core/version_text.h"
 #include "app/main_loop.h"
+#include "app/panel_shell.h"
 #include "app/protocol/layers.h"
 #include "platform/preset_file.h"
 #include "app/ui/font_cache.h"
@@ -136,6 +137,7 @@ void create_root(app_core& app, main_window& window)
     app.hooks.show_link_state = home_set_link_state;
     app.hooks.player_shown = [] { return page_shown_is(PAGE_PLAYER); };
     connect_system_pages(app);
+    panel_shell_connect(app);
     // Last: the page opened here announces the stored values through the
     // hooks above.
     if (page_desc_of(PAGE_BRIEF))

@@ -187,6 +187,50 @@ std::string repeated_items(const mixer_peer& p, uint8_t cmd)
     return s;
 }
 
+constexpr const char* PANEL_USAGE =
+    "error: usage: panel key N [long] | panel fader SLOT VALUE | panel encoder N STEP | panel lights | panel faders";
+
+// A signed whole number within -max..max.
+bool parse_signed(const std::string& s, long max, long& out)
+{
+    if (s.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (errno || *end || v < -max || v > max)
+        return false;
+    out = v;
+    return true;
+}
+
+std::string panel_command(mixer_peer& p, const std::string& line)
+{
+    const auto w = words(line, 5);
+    if (w.size() == 2 && w[1] == "lights")
+        return "ok " + mixer_panel_lights_json(p.panel);
+    if (w.size() == 2 && w[1] == "faders")
+        return "ok " + mixer_panel_faders_json(p.panel);
+    unsigned long a = 0, b = 0;
+    if (w.size() >= 3 && w[1] == "key" && parse_number(w[2], 0x7FFF, a) &&
+        (w.size() == 3 || (w.size() == 4 && w[3] == "long"))) {
+        mixer_panel_send(p, mixer_panel_key(static_cast<int>(a), w.size() == 4));
+        return "ok key " + std::to_string(a) + (w.size() == 4 ? " long" : "");
+    }
+    if (w.size() == 4 && w[1] == "fader" && parse_number(w[2], MIXER_PANEL_SLOTS - 1, a) &&
+        parse_number(w[3], MIXER_PANEL_POSITION_MAX, b)) {
+        mixer_panel_send(p, mixer_panel_fader(p.panel, static_cast<int>(a), static_cast<uint16_t>(b)));
+        return "ok fader " + std::to_string(a) + " " + std::to_string(b);
+    }
+    long step = 0;
+    if (w.size() == 4 && w[1] == "encoder" && parse_number(w[2], MIXER_PANEL_ENCODERS - 1, a) &&
+        parse_signed(w[3], 60, step) && step != 0) {
+        mixer_panel_send(p, mixer_panel_encoder(static_cast<int>(a), static_cast<int>(step)));
+        return "ok encoder " + std::to_string(a) + " " + std::to_string(step);
+    }
+    return PANEL_USAGE;
+}
+
 }  // namespace
 
 std::string mixer_ctl_execute(mixer_peer& p, const std::string& line)
@@ -267,6 +311,8 @@ std::string mixer_ctl_execute(mixer_peer& p, const std::string& line)
         }
         return "ok " + json_names(p.hotspots.data(), p.hotspots.size());
     }
+    if (cmd == "panel")
+        return panel_command(p, line);
     if (cmd == "stats" && w.size() == 1)
         return "ok " + stats(p);
     if (cmd == "media") {

@@ -21,6 +21,12 @@
 //   media             the media player's state, a JSON object
 //   media plug|pull   attaches (reading the folder again) or detaches the USB disk
 //   text KEY [VALUE]  a device text (ETH_IP, WIFI_STATE, ...); with VALUE, sets it
+//   panel key N [long]     a key of the virtual panel pressed (0-32767), to the surfaces
+//   panel fader SLOT VALUE  a panel fader (slot 0-50) moved to VALUE (0-16383)
+//   panel encoder N STEP    encoder N (0-50) turned STEP notches (-60..60, not 0)
+//   panel lights            the key lights the surface last sent: the eight
+//                           words and the lit lights, a JSON object
+//   panel faders            the 51 fader positions, a JSON array
 //   hotspots [JSON]   the names the hotspot scan finds; with a JSON array of
 //                     names, replaces them
 // Answers begin with "ok " or "error: ".

@@ -568,6 +568,12 @@ void mixer_set_value(mixer_peer& p, param_id id, uint16_t value)
     send_pairs(p, ALL_CLIENTS, true, CMD_DEVICE_CHANGE, {{id, value}});
 }
 
+void mixer_panel_send(mixer_peer& p, const std::vector<uint8_t>& payload)
+{
+    if (!payload.empty())
+        p.send_others(ALL_CLIENTS, frame(CMD_PANEL_EVENTS, payload));
+}
+
 void mixer_handle_frame(mixer_peer& p, int client, const uint8_t* f, size_t len)
 {
     const uint8_t cmd = f[2];
@@ -636,6 +642,12 @@ void mixer_handle_frame(mixer_peer& p, int client, const uint8_t* f, size_t len)
     case CMD_TITLE_WRITE:
         handle_transfer(p, client, cmd, pl, n);
         break;
+    case CMD_PANEL: {
+        const auto ack = mixer_panel_take(p.panel, pl, n);
+        if (!ack.empty())
+            reply(p, client, CMD_PANEL, ack);
+        break;
+    }
     case CMD_MEDIA:
         mixer_media_command(p.media, mixer_media_io_of(p), client, pl, n);
         break;

@@ -13,6 +13,7 @@
 
 #include "peer/mixer_media.h"
 #include "peer/mixer_options.h"
+#include "peer/mixer_panel.h"
 #include "peer/mixer_state.h"
 
 constexpr int ALL_CLIENTS = -1;
@@ -63,6 +64,7 @@ struct mixer_peer {
     std::optional<mixer_upload> upload;
     bool dirty = false;   // state changed since the last save
     mixer_media media;    // the media player and its USB disk
+    mixer_panel panel;    // the virtual hardware panel; not part of the state
     // What the hotspot scan (command 56) finds; not part of the state.
     std::vector<std::string> hotspots;
 
@@ -101,6 +103,9 @@ bool mixer_set_text(mixer_peer& p, const std::string& key, const std::string& va
 
 // The value the mixer reports for an id now (meters move while read).
 uint16_t mixer_value_now(const mixer_peer& p, param_id id);
+
+// An event of the virtual panel (a command 96 payload) to every client.
+void mixer_panel_send(mixer_peer& p, const std::vector<uint8_t>& payload);
 
 // The media player's frames go to the peer's clients, its lines to its log.
 mixer_media_io mixer_media_io_of(mixer_peer& p);

@@ -87,6 +87,14 @@ int link_settings_apply(link_options& o, const link_settings_text& t, FILE* cons
             ++refused;
         }
     }
+    if (!t.panel.empty()) {
+        if (t.panel == "yes" || t.panel == "no") {
+            o.take_over_panel = t.panel == "yes";
+        } else {
+            refuse(console, "PANEL", t.panel, o.take_over_panel ? "yes" : "no");
+            ++refused;
+        }
+    }
     return refused;
 }
 
@@ -97,5 +105,6 @@ void link_settings_load(link_options& o, const std::string& path, FILE* console)
     t.comport = ini_read(path, SETTINGS_SECTION, "COMPORT", LINK_SETTING_MAX);
     t.baud = ini_read(path, SETTINGS_SECTION, "BAUD", LINK_SETTING_MAX);
     t.mixer = ini_read(path, SETTINGS_SECTION, "MIXER", LINK_SETTING_MAX);
+    t.panel = ini_read(path, SETTINGS_SECTION, "PANEL", LINK_SETTING_MAX);
     link_settings_apply(o, t, console);
 }

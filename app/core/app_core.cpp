@@ -19,10 +19,13 @@ app_core::app_core(const tick_clock& c) : clock(c)
     engine.names = &names;
     engine.hooks.value_report = [this] { shell_value_report(*this); };
     // A locked mixer is locked from the end of the read, not from the next tick.
-    engine.hooks.apply_lock_mode = [this](int mode) {
+    panel_connect(panel);
+    panel.hooks.lock_mode = [this] { return lock_mode; };
+    panel.hooks.lock_mode_set = [this](int mode) {
         lock_mode = mode;
         lock_overlay_apply(*this);
     };
+    panel.hooks.screen_locked = [this] { return screen_locked; };
     hooks.transport_open = [this] {
         link_round_trip_reset(engine);   // a new connection may lead elsewhere
         if (engine.transport)

@@ -10,6 +10,7 @@
 #include "app/media/media_client.h"
 #include "app/protocol/device_text.h"
 #include "app/protocol/id_names.h"
+#include "app/protocol/panel_surface.h"
 #include "app/protocol/param_store.h"
 #include "app/protocol/scene_jobs.h"
 #include "app/protocol/scene_store.h"
@@ -81,6 +82,9 @@ struct app_core {
     scene_jobs scene_work{engine, scenes};
     // Received device texts (commands 57 and 58) and where they go.
     device_texts texts;
+    // The hardware panel: lights and faders out, keys, faders and encoders in.
+    // Its screen hooks (pages, layer, confirmation) are the shell's.
+    panel_surface panel{timers, store, engine, options};
 };
 
 // Start-up of the store: layer tables, id descriptors, defaults table, every

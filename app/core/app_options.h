@@ -12,7 +12,6 @@ constexpr const char* SPLASH_SWITCH_TEXT = "0";
 
 struct app_options : link_options {
     bool spectrum_disabled = false;
-    bool local_device = false;
     bool english_ui = false;
     int media_log_level = -1;           // -1: the media client's own default
 };

@@ -1,6 +1,7 @@
 // What the device link reads of the start-up options: the transport and its
 // peer, the heartbeat and reconnect switches (a foreign mixer turns them
-// off), the diagnostic prints, the panel take-over and the identity the
+// off), the diagnostic prints, the panel take-over (and whether the surface
+// runs on the mixer itself) and the identity the
 // mixer must report. The shell's app_options extends it, so there is one record.
 #pragma once
 #include <cstddef>
@@ -36,6 +37,7 @@ struct link_options {
     bool print_sent = false;
     bool print_received = false;
     bool take_over_panel = false;
+    bool local_device = false;          // the relay on this computer answered the start-up probe
     bool print_friendly_writes = false;
     device_identity identity;
 };

@@ -59,6 +59,8 @@ options_form options_form_initial(const app_options& opt)
     options_form f;
     f.port = opt.serial_port;
     f.baud = std::to_string(opt.serial_baud);
+    // The panel box starts as the PANEL setting left it.
+    f.take_over_panel = opt.take_over_panel;
     return f;
 }
 

@@ -28,8 +28,9 @@ struct options_form {
 // with "/") may be longer, up to this many bytes.
 constexpr size_t SERIAL_DEVICE_PATH_MAX = 255;
 
-// The controls' starting values: the current port and baud rate, the boxes
-// as the window always shows them first.
+// The controls' starting values: the current port and baud rate, the panel
+// box as the PANEL setting left it, the other boxes as the window always
+// shows them first.
 options_form options_form_initial(const app_options& opt);
 // OK: copies the controls into the options. A baud rate that is not a
 // positive decimal number keeps the current one.

@@ -616,3 +616,58 @@ TEST_F(ClaimTest, TheClaimEndsWhenItsHolderLeavesOrFallsSilent)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PeerTest, VirtualPanelKeepsWhatTheSurfaceSentAndAcknowledgesIt)
+{
+    // Light word 1 (lights 16-31) and fader slot 13; an unknown pair is not echoed.
+    in(1, CMD_PANEL, pairs({{157 + 1, 0x0009}, {104 + 13, 0xC000 | 900}, {200, 5}}));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].to, 1);
+    EXPECT_EQ(out[0].cmd(), CMD_PANEL);
+    EXPECT_EQ(out[0].payload(), pairs({{157 + 1, 0x0009}, {104 + 13, 900}})) << "a position has 14 bits";
+    EXPECT_EQ(mixer_ctl_execute(peer, "panel lights"), "ok {\"words\":[0,9,0,0,0,0,0,0],\"on\":[16,19]}");
+    EXPECT_EQ(mixer_ctl_execute(peer, "panel faders").rfind("ok [0,0,0,0,0,0,0,0,0,0,0,0,0,900,0,", 0), 0u);
+}
+
+TEST_F(PeerTest, VirtualPanelEventsGoToEverySurface)
+{
+    struct row {
+        const char* command;
+        bytes payload;   // empty: refused
+    };
+    const row rows[] = {
+        {"panel key 57", pairs({{1, 57}})},
+        {"panel key 51 long", pairs({{1, 0x8000 | 51}})},
+        {"panel fader 0 1200", pairs({{2, 1200}})},
+        {"panel encoder 2 -2", pairs({{55, 0}, {55, 0}})},
+        {"panel encoder 0 1", pairs({{53, 1}})},
+        {"panel key 32768", {}},
+        {"panel key 5 short", {}},
+        {"panel fader 51 0", {}},
+        {"panel fader 0 16384", {}},
+        {"panel encoder 2 0", {}},
+        {"panel encoder 51 1", {}},
+        {"panel", {}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.command);
+        out.clear();
+        const std::string answer = mixer_ctl_execute(peer, r.command);
+        if (r.payload.empty()) {
+            EXPECT_EQ(answer.rfind("error: usage: panel", 0), 0u) << answer;
+            EXPECT_TRUE(out.empty());
+            continue;
+        }
+        EXPECT_EQ(answer.rfind("ok ", 0), 0u) << answer;
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].to, -(ALL_CLIENTS + 100));
+        EXPECT_EQ(out[0].cmd(), CMD_PANEL_EVENTS);
+        EXPECT_EQ(out[0].payload(), r.payload);
+    }
+    // The moved fader is where the operator left it.
+    EXPECT_EQ(mixer_ctl_execute(peer, "panel faders").rfind("ok [1200,", 0), 0u);
+}
+
+}  // namespace

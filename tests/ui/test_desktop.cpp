@@ -67,6 +67,15 @@ TEST(OptionsWindow, ControlsStartAtTheirPlacesAndDefaults)
     }
 }
 
+TEST(OptionsWindow, PanelBoxStartsAsTheSettingLeftIt)
+{
+    app_options opt;
+    opt.take_over_panel = true;
+    options_window w(options_form_initial(opt));
+    EXPECT_TRUE(box_named(w, "接管面板")->isChecked());
+    EXPECT_TRUE(w.form().take_over_panel);
+}
+
 TEST(OptionsWindow, PreselectsAPortThatIsNotListed)
 {
     app_options opt;

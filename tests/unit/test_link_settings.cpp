@@ -39,15 +39,15 @@ TEST(LinkSettings, ValuesThatDoNotParseAreReportedAndTheDefaultKept)
 {
     struct row { link_settings_text t; const char* key; };
     const row rows[] = {
-        {{"serial2", "", "", ""}, "LINK"},
-        {{"", "ttyS0", "", ""}, "COMPORT"},
-        {{"", "COM123456789", "", ""}, "COMPORT"},
-        {{"", "", "fast", ""}, "BAUD"},
-        {{"", "", "0", ""}, "BAUD"},
-        {{"", "", "-9600", ""}, "BAUD"},
-        {{"", "", "", "192.168.100.2000"}, "MIXER"},
-        {{"", "", "", "1..2.3.4"}, "MIXER"},
-        {{"", "", "", "10.0.0.1 "}, "MIXER"},
+        {{"serial2", "", "", "", ""}, "LINK"},
+        {{"", "ttyS0", "", "", ""}, "COMPORT"},
+        {{"", "COM123456789", "", "", ""}, "COMPORT"},
+        {{"", "", "fast", "", ""}, "BAUD"},
+        {{"", "", "0", "", ""}, "BAUD"},
+        {{"", "", "-9600", "", ""}, "BAUD"},
+        {{"", "", "", "192.168.100.2000", ""}, "MIXER"},
+        {{"", "", "", "1..2.3.4", ""}, "MIXER"},
+        {{"", "", "", "10.0.0.1 ", ""}, "MIXER"},
     };
     for (const row& r : rows) {
         link_options o;
@@ -67,6 +67,32 @@ TEST(LinkSettings, ValuesThatDoNotParseAreReportedAndTheDefaultKept)
     }
 }
 
+TEST(LinkSettings, PanelTakeOverIsYesOrNo)
+{
+    struct row {
+        const char* text;
+        bool start, expect;
+        int refused;
+    };
+    const row rows[] = {
+        {"yes", false, true, 0}, {"no", true, false, 0}, {"", true, true, 0},
+        {"YES", false, false, 1}, {"1", true, true, 1},
+    };
+    for (const row& r : rows) {
+        link_options o;
+        o.take_over_panel = r.start;
+        link_settings_text t;
+        t.panel = r.text;
+        char* buf = nullptr;
+        size_t len = 0;
+        FILE* f = open_memstream(&buf, &len);
+        EXPECT_EQ(link_settings_apply(o, t, f), r.refused) << r.text;
+        std::fclose(f);
+        std::free(buf);
+        EXPECT_EQ(o.take_over_panel, r.expect) << r.text;
+    }
+}
+
 TEST(LinkSettings, KindsByName)
 {
     const std::pair<const char*, int> rows[] = {
@@ -74,7 +100,7 @@ TEST(LinkSettings, KindsByName)
     for (auto [name, kind] : rows) {
         link_options o;
         o.transport = 0;
-        EXPECT_EQ(link_settings_apply(o, {name, "", "", ""}, stdout), 0);
+        EXPECT_EQ(link_settings_apply(o, {name, "", "", "", ""}, stdout), 0);
         EXPECT_EQ(o.transport, kind) << name;
     }
 }
