@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "app/core/app_core.h"
@@ -82,12 +83,22 @@ bool make_scene_file()
     return false;
 }
 
+// An installed program keeps its data in ../share/kt40 beside bin/.
+std::string installed_data_dir()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : (exe.parent_path().parent_path() / "share" / "kt40").string();
+}
+
 void load_id_names(app_core& app)
 {
     bool found = false;
     app.names = id_names_load_file("id_24ch.h", &found);
     if (!found)
         app.names = id_names_load_file(std::string(KT40_SOURCE_DIR) + "/app/protocol/id_24ch.h", &found);
+    if (!found)
+        app.names = id_names_load_file(installed_data_dir() + "/id_24ch.h", &found);
     if (!found)
         return;
     std::printf("parse id enum %s!!!!\n", app.names.names.empty() ? "fail" : "success");
@@ -279,6 +290,8 @@ int kt40_main(int argc, char** argv)
     auto app = std::make_unique<app_core>(clock);
     // The widget library comes first here: the options window needs it.
     QApplication qapp(argc, argv);
+    // The window belongs to the installed menu entry kt40.desktop.
+    QGuiApplication::setDesktopFileName("kt40");
     locate_settings();
     lang_page_set_file(g_settings);
     // The link settings are read before anything may change them (the
