@@ -4,7 +4,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 #include <vector>
 
@@ -32,6 +31,25 @@ struct ini_text {
     bool complete = true;    // false: the file is longer than INI_MAX_FILE
 };
 
+ini_text split_lines(std::string_view content, bool complete)
+{
+    ini_text t;
+    t.complete = complete;
+    if (content.substr(0, UTF8_BOM.size()) == UTF8_BOM) {
+        t.bom = true;
+        content.remove_prefix(UTF8_BOM.size());
+    }
+    while (!content.empty()) {
+        const size_t nl = content.find('\n');
+        t.lines.emplace_back(content.substr(0, nl));
+        content = nl == std::string_view::npos ? std::string_view{} : content.substr(nl + 1);
+    }
+    // The last line of a file cut at the limit may itself be cut.
+    if (!t.complete && !t.lines.empty())
+        t.lines.pop_back();
+    return t;
+}
+
 bool read_lines(const std::string& path, ini_text& t)
 {
     std::ifstream f(path, std::ios::binary);
@@ -41,19 +59,7 @@ bool read_lines(const std::string& path, ini_text& t)
     content.resize(INI_MAX_FILE);
     f.read(content.data(), static_cast<std::streamsize>(content.size()));
     content.resize(static_cast<size_t>(f.gcount()));
-    t.complete = f.peek() == std::char_traits<char>::eof();
-    std::string_view rest(content);
-    if (rest.substr(0, UTF8_BOM.size()) == UTF8_BOM) {
-        t.bom = true;
-        rest.remove_prefix(UTF8_BOM.size());
-    }
-    std::istringstream ss{std::string(rest)};
-    std::string line;
-    while (std::getline(ss, line))
-        t.lines.push_back(line);
-    // The last line of a file cut at the limit may itself be cut.
-    if (!t.complete && !t.lines.empty())
-        t.lines.pop_back();
+    t = split_lines(content, f.peek() == std::char_traits<char>::eof());
     return true;
 }
 
@@ -85,12 +91,11 @@ bool key_value_of(const std::string& line, std::string& key, std::string& value)
 
 }  // namespace
 
-std::string ini_read(const std::string& path, const std::string& section, const std::string& key,
-                     size_t max_bytes, const std::string& def)
+namespace {
+
+std::string lookup(const ini_text& t, const std::string& section, const std::string& key, size_t max_bytes,
+                   const std::string& def)
 {
-    ini_text t;
-    if (!read_lines(path, t))
-        return def;
     bool in_section = false;
     for (const std::string& line : t.lines) {
         // An over-long line is no setting; the lines after it still count.
@@ -110,17 +115,11 @@ std::string ini_read(const std::string& path, const std::string& section, const 
     return def;
 }
 
-bool ini_write(const std::string& path, const std::string& section, const std::string& key,
-               const std::string& value)
+// The text with `key` set; false when the key or value cannot be stored.
+bool set_key(ini_text& t, const std::string& section, const std::string& key, const std::string& value,
+             std::string& out)
 {
     if (has_line_break_or_nul(value) || has_line_break_or_nul(key) || key.find('=') != std::string::npos)
-        return false;
-    ini_text t;
-    // A file that exists but cannot be read whole is never replaced: its
-    // other keys and comments would be lost.
-    if (!read_lines(path, t) && ::access(path.c_str(), F_OK) == 0)
-        return false;
-    if (!t.complete)
         return false;
     std::vector<std::string>& lines = t.lines;
     const std::string entry = key + "=" + value;
@@ -154,11 +153,49 @@ bool ini_write(const std::string& path, const std::string& section, const std::s
             lines.insert(lines.begin() + section_end, entry);
         }
     }
-    std::string out(t.bom ? UTF8_BOM : std::string_view{});
+    out.assign(t.bom ? UTF8_BOM : std::string_view{});
     for (const std::string& l : lines) {
         out += l;
         out += '\n';
     }
+    return true;
+}
+
+}  // namespace
+
+std::string ini_read_text(std::string_view content, const std::string& section, const std::string& key,
+                          size_t max_bytes, const std::string& def)
+{
+    return lookup(split_lines(content, true), section, key, max_bytes, def);
+}
+
+bool ini_write_text(std::string_view content, const std::string& section, const std::string& key,
+                    const std::string& value, std::string& out)
+{
+    ini_text t = split_lines(content, true);
+    return set_key(t, section, key, value, out);
+}
+
+std::string ini_read(const std::string& path, const std::string& section, const std::string& key,
+                     size_t max_bytes, const std::string& def)
+{
+    ini_text t;
+    if (!read_lines(path, t))
+        return def;
+    return lookup(t, section, key, max_bytes, def);
+}
+
+bool ini_write(const std::string& path, const std::string& section, const std::string& key,
+               const std::string& value)
+{
+    ini_text t;
+    // A file that exists but cannot be read whole is never replaced: its
+    // other keys and comments would be lost.
+    if (!read_lines(path, t) && ::access(path.c_str(), F_OK) == 0)
+        return false;
+    std::string out;
+    if (!t.complete || !set_key(t, section, key, value, out))
+        return false;
     // The first setting saved in the user's configuration folder makes it.
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();

@@ -6,6 +6,7 @@
 // everything past the first MiB are skipped, and ini_problems says so.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr const char* SETTINGS_FILE = "nativecfg.ini";
@@ -21,6 +22,13 @@ std::string ini_read(const std::string& path, const std::string& section, const 
 // line breaks or zero bytes. Returns false on failure.
 bool ini_write(const std::string& path, const std::string& section, const std::string& key,
                const std::string& value);
+
+// The same on a file's text already in memory: what the file functions do
+// between reading and writing.
+std::string ini_read_text(std::string_view content, const std::string& section, const std::string& key,
+                          size_t max_bytes, const std::string& def = "");
+bool ini_write_text(std::string_view content, const std::string& section, const std::string& key,
+                    const std::string& value, std::string& out);
 
 // One message per thing the reader skips in the file at `path`: each line
 // over the line limit (with its number), and the part of a file past the
