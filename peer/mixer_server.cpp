@@ -225,6 +225,7 @@ public:
             }
             const uint32_t now = tick_ms();
             mixer_media_tick(peer_.media, media_io_, now);
+            mixer_peer_tick(peer_, now);
             flush_all(now);
             expire_silent(now);
             expire_ctl(now);
@@ -467,6 +468,7 @@ private:
             log_line("serial line closed");
         }
         clients_.erase(it);
+        mixer_client_gone(peer_, id);
     }
 
     void flush_all(uint32_t now)
