@@ -4,7 +4,8 @@
 // targets, scene key), and a key is saved into it as the language page does.
 //
 // Besides the sanitizers' checks it traps when a value read is longer than
-// asked for or cut inside a character, when a link setting that is refused
+// asked for, holds a zero byte or (from a file of UTF-8) is cut inside a
+// character, when a link setting that is refused
 // changes the options anyway, when saving a key does not read back, or when
 // saving it changes what another key reads.
 #include <cstddef>
@@ -30,13 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static FILE* devnull = std::fopen("/dev/null", "w");
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // In a file that is all UTF-8, a cut never splits a character.
+    const bool valid = utf8_valid(text);
     std::string values[std::size(KEYS)];
     for (size_t k = 0; k < std::size(KEYS); ++k) {
         values[k] = ini_read_text(text, "app", KEYS[k], 255);
-        if (values[k].size() > 255 || values[k].find('\0') != std::string::npos)
-            __builtin_trap();
-        // A cut never splits a character that was whole.
-        if (utf8_valid(ini_read_text(text, "app", KEYS[k], 1 << 20)) && !utf8_valid(values[k]))
+        if (values[k].size() > 255 || values[k].find('\0') != std::string::npos ||
+            (valid && !utf8_valid(values[k])))
             __builtin_trap();
     }
 

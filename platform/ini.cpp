@@ -89,10 +89,6 @@ bool key_value_of(const std::string& line, std::string& key, std::string& value)
     return !key.empty();
 }
 
-}  // namespace
-
-namespace {
-
 std::string lookup(const ini_text& t, const std::string& section, const std::string& key, size_t max_bytes,
                    const std::string& def)
 {

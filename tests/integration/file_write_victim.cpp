@@ -78,6 +78,10 @@ int main(int argc, char** argv)
         setenv("TMPDIR", path.c_str(), 1);
     if (mode == "a" || mode == "b")
         return write(path, mode == "b") ? 0 : 1;
+    // Tells the test that writing starts now (the program's start-up, slow on
+    // a busy machine, is no time to kill it in).
+    std::fputs("writing\n", stdout);
+    std::fflush(stdout);
     for (bool b = true;; b = !b)
         if (!write(path, b))
             return 1;

@@ -5,6 +5,8 @@
 // the real program ("kt40 -mkdef").
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -26,12 +28,21 @@ std::string slurp(const fs::path& p)
     return {std::istreambuf_iterator<char>(f), {}};
 }
 
-// Runs args[0]; `env` pairs are set for the child only.
+// Runs args[0]; `env` pairs are set for the child only. With `out`, the
+// child's standard output is a pipe whose read end `out` receives.
 pid_t spawn(const std::vector<std::string>& args,
-            const std::vector<std::pair<const char*, std::string>>& env = {})
+            const std::vector<std::pair<const char*, std::string>>& env = {}, int* out = nullptr)
 {
+    int p[2] = {-1, -1};
+    if (out && ::pipe(p) != 0)
+        return -1;
     const pid_t pid = fork();
     if (pid == 0) {
+        if (out) {
+            ::dup2(p[1], 1);
+            ::close(p[0]);
+            ::close(p[1]);
+        }
         for (const auto& [k, v] : env)
             setenv(k, v.c_str(), 1);
         std::vector<char*> argv;
@@ -41,7 +52,19 @@ pid_t spawn(const std::vector<std::string>& args,
         execv(argv[0], argv.data());
         _exit(127);
     }
+    if (out) {
+        ::close(p[1]);
+        *out = p[0];
+    }
     return pid;
+}
+
+// Waits until the writer says it is writing.
+bool writing(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    char c = 0;
+    return ::poll(&p, 1, 30000) == 1 && ::read(fd, &c, 1) == 1;
 }
 
 int run(const std::vector<std::string>& args, const std::vector<std::pair<const char*, std::string>>& env = {})
@@ -75,15 +98,19 @@ struct CrashSafety : ::testing::TestWithParam<const char*> {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Kills the command at random moments up to `span` after its start; after
-    // each kill the file must equal one of the two versions.
+    // Kills the writer at random moments up to `span` after it starts
+    // writing; after each kill the file must equal one of the two versions.
     void kill_many_times(const std::vector<std::string>& cmd, const fs::path& file, const std::string& a,
                          const std::string& b, std::chrono::microseconds span)
     {
         int inside_write = 0;
         for (int i = 0; i < KILLS; ++i) {
-            const pid_t pid = spawn(cmd);
+            int out = -1;
+            const pid_t pid = spawn(cmd, {}, &out);
             ASSERT_GT(pid, 0);
+            const bool started = writing(out);
+            ::close(out);
+            ASSERT_TRUE(started);
             std::this_thread::sleep_for(
                 std::chrono::microseconds(std::uniform_int_distribution<long>(0, span.count())(rng)));
             ::kill(pid, SIGKILL);
