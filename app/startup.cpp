@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "app/core/app_core.h"
@@ -25,6 +26,7 @@
 #include "app/ui/pages/device_list.h"
 #include "app/ui/pages/headphone_popup.h"
 #include "app/ui/pages/home_page.h"
+#include "app/ui/pages/lang_page.h"
 #include "app/ui/pages/scene_page.h"
 #include "app/ui/pages/network_page.h"
 #include "app/ui/pages/password_dialog.h"
@@ -45,16 +47,50 @@
 #include "platform/link_port.h"
 #include "platform/link_settings.h"
 #include "platform/relay_probe.h"
+#include "platform/settings_file.h"
 
 void (*kt40_started_hook)(main_window&) = nullptr;
 
 namespace {
 
 constexpr size_t SETTING_MAX = 11;
+constexpr int EXIT_FILE_NOT_WRITTEN = 2;   // "-mkdef" could not write the default scene file
+
+// The settings file found at start-up (working directory or the user's
+// configuration folder); every later read and write goes to it.
+std::string g_settings = SETTINGS_FILE;
 
 std::string setting(const char* key)
 {
-    return ini_read(SETTINGS_FILE, SETTINGS_SECTION, key, SETTING_MAX);
+    return ini_read(g_settings, SETTINGS_SECTION, key, SETTING_MAX);
+}
+
+// Says which settings file the surface uses, and what of it is skipped.
+void locate_settings()
+{
+    const settings_location where = settings_locate();
+    g_settings = where.path;
+    std::printf("settings: %s%s\n", where.path.c_str(), where.exists ? "" : " (not there yet: defaults)");
+    for (const std::string& problem : ini_problems(where.path))
+        std::printf("settings: %s\n", problem.c_str());
+}
+
+// The default scene file; a failure is reported and the surface runs on.
+bool make_scene_file()
+{
+    std::string error;
+    if (ensure_scene_file(DEFAULT_SCENE_FILE, &error))
+        return true;
+    std::printf("%s could not be written: %s\n", DEFAULT_SCENE_FILE, error.c_str());
+    return false;
+}
+
+// An installed program keeps its data in ../share/kt40 beside bin/.
+std::string installed_data_dir()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : (exe.parent_path().parent_path() / "share" / "kt40").string();
 }
 
 void load_id_names(app_core& app)
@@ -63,6 +99,8 @@ void load_id_names(app_core& app)
     app.names = id_names_load_file("id_24ch.h", &found);
     if (!found)
         app.names = id_names_load_file(std::string(KT40_SOURCE_DIR) + "/app/protocol/id_24ch.h", &found);
+    if (!found)
+        app.names = id_names_load_file(installed_data_dir() + "/id_24ch.h", &found);
     if (!found)
         return;
     std::printf("parse id enum %s!!!!\n", app.names.names.empty() ? "fail" : "success");
@@ -152,11 +190,11 @@ constexpr uint32_t SAVE_FAILED_MS = 3000;
 // The chosen mixer is the one the next start talks to.
 void save_mixer_choice(uint32_t address, bool link_changed)
 {
-    bool saved = ini_write(SETTINGS_FILE, SETTINGS_SECTION, "MIXER", ipv4_text(address));
+    bool saved = ini_write(g_settings, SETTINGS_SECTION, "MIXER", ipv4_text(address));
     if (link_changed)
-        saved = ini_write(SETTINGS_FILE, SETTINGS_SECTION, "LINK", "udp") && saved;
+        saved = ini_write(g_settings, SETTINGS_SECTION, "LINK", "udp") && saved;
     if (!saved) {
-        std::printf("nativecfg.ini: the mixer address could not be saved\n");
+        std::printf("%s: the mixer address could not be saved\n", g_settings.c_str());
         toast(lang_lookup("The mixer address could not be saved"), COLOR_RED, SAVE_FAILED_MS);
     }
 }
@@ -170,7 +208,7 @@ void setup_device_list(app_core& app)
     const discovery_match match{app.options.identity.product_id, app.options.identity.variant, MODEL_TEXT};
     h.search = [match](const std::atomic<bool>& cancel) {
         // Read for every search, so that an edited setting counts at once.
-        const std::string setting = ini_read(SETTINGS_FILE, SETTINGS_SECTION, "DISCOVER", DISCOVER_SETTING_MAX);
+        const std::string setting = ini_read(g_settings, SETTINGS_SECTION, "DISCOVER", DISCOVER_SETTING_MAX);
         const steady_tick_clock clock;
         return discovery_run(discovery_targets(setting.empty() ? nullptr : &setting, stdout), match,
                              clock, cancel, stdout);
@@ -207,7 +245,7 @@ int application_setup(app_core& app, main_window& window, int argc, char** argv)
     static const bool pages_registered = (page_register_complete(), true);
     (void)pages_registered;
     app_store_setup(app);
-    scene_dialogs_set_key(scene_key_load(SETTINGS_FILE));
+    scene_dialogs_set_key(scene_key_load(g_settings));
     // The receive queue exists with the engine; the transport opens here.
     if (app.hooks.transport_open)
         app.hooks.transport_open();
@@ -237,14 +275,18 @@ int kt40_main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     // A directory that cannot be written leaves the surface without the file.
-    ensure_scene_file(DEFAULT_SCENE_FILE);
+    const bool scene_file_ok = make_scene_file();
 
     const cmdline_first first = cmdline_first_pass(argc, argv);
     if (first.mkdef) {
-        std::string error;
-        if (!ensure_scene_file(DEFAULT_SCENE_FILE, &error))
-            std::fprintf(stderr, "%s\n", error.c_str());
-        return 0;
+        // The rest of the command line is judged as in any other start.
+        if (!first.error.empty()) {
+            std::fputs(first.error.c_str(), stdout);
+            return 1;
+        }
+        // Checked once more; a second failure is not printed twice.
+        const bool ok = scene_file_ok ? make_scene_file() : ensure_scene_file(DEFAULT_SCENE_FILE);
+        return ok ? 0 : EXIT_FILE_NOT_WRITTEN;
     }
     if (first.wdc)
         relay_wait();
@@ -253,9 +295,13 @@ int kt40_main(int argc, char** argv)
     auto app = std::make_unique<app_core>(clock);
     // The widget library comes first here: the options window needs it.
     QApplication qapp(argc, argv);
+    // The window belongs to the installed menu entry kt40.desktop.
+    QGuiApplication::setDesktopFileName("kt40");
+    locate_settings();
+    lang_page_set_file(g_settings);
     // The link settings are read before anything may change them (the
     // start-up options window).
-    link_settings_load(app->options, SETTINGS_FILE);
+    link_settings_load(app->options, g_settings);
 
     if (setting("DEBUG") == "yes" && !run_options_window(app->options))
         return 0;

@@ -6,7 +6,9 @@ controls start transfers, switch to serial or write values). And those of
 fuzz_texts into fuzz/corpus_texts: a control byte (bit 0: command 58 rather
 than 57; the rest: where the dump cuts the bytes), then the payload. Then
 the seeds of fuzz_media (fuzz/corpus_media: status frames and scans in its
-record format) and fuzz_playlist (fuzz/corpus_playlist: play list texts)."""
+record format) and fuzz_playlist (fuzz/corpus_playlist: play list texts),
+fuzz_scene (scene file texts), fuzz_discovery (answer datagrams and DISCOVER
+texts) and fuzz_settings (nativecfg.ini files)."""
 import os
 
 def crc(b):
@@ -84,9 +86,47 @@ playlists = {
     'empty': '{"folders":[]}',
     'shapes': '{"folders":[{"c":"0","n":"A","files":[{"c":7,"n":"x"},{"c":"-1","n":"y"}]},{"n":"B"}]}',
 }
+# fuzz_scene: scene file texts as an export writes them (and a few broken).
+def scene_text(title, names, values):
+    import json
+    data = ''.join('%04X%04X' % (i, v) for i, v in enumerate(values))
+    doc = {'code': '0xE002', 'type': '0x36', 'magic': crc(b'0xE0020x36'),
+           'scenes': [{'num': 1, 'name': title, 'text': names, 'data': data, 'magic': crc(data.encode())}]}
+    return json.dumps(doc, separators=(',', ':'), ensure_ascii=False).encode('utf-8')
+
+scenes = {
+    'defaults': scene_text('', [''] * 64, [0] * 2834),
+    'named': scene_text('Evening show', ['Kick', 'Snare', '人声'] + [''] * 61, [i * 7 % 65536 for i in range(2834)]),
+    'short_data': scene_text('x', ['a'] * 64, [1] * 10),
+    'wrong_device': scene_text('x', [''] * 64, [0] * 4).replace(b'0xE002', b'0xE003'),
+    'not_json': b'{"code":"0xE002","type":"0x36","magic":',
+}
+# fuzz_discovery: datagrams (length byte, sender's last address byte, bytes),
+# then the same input read as a DISCOVER setting.
+def datagram(b, sender=20):
+    return bytes([len(b), sender]) + b
+
+answer0 = lambda name: frame(0, bytes([0, 0xE0, 0x02, 0x36, 0]) + name)
+discovery = {
+    'two': datagram(answer0(b'Stage left'), 20) + datagram(answer0(b'unnamed'), 21),
+    'foreign': datagram(frame(0, bytes([0, 0xE0, 0x03, 0x36, 0]) + b'Other'), 22),
+    'cut_name': datagram(answer0('混音台'.encode('utf-8') * 4), 23),
+    'targets': b'127.0.0.1, 10.0.0.255 192.168.1.255,,300.1.1.1 1..2.3.4',
+    'junk': datagram(bytes([0x80, 0x03, 0x00, 0x00, 0x00]), 24) + datagram(bytes(40), 25),
+}
+# fuzz_settings: settings files.
+settings = {
+    'plain': b'[app]\nDEBUG=yes\nLANG=en\nLINK=tcp\nCOMPORT=COM3\nBAUD=115200\nMIXER=192.168.1.20\n',
+    'bom_crlf': b'\xef\xbb\xbf[App]\r\n  link = serial \r\nCOMPORT=/dev/ttyUSB0\r\n',
+    'sections': b'; comment\n[other]\nLANG=fr\n[app]\nDISCOVER=127.0.0.1, 10.0.0.255\n[app]\nLANG="zh-cn"\n',
+    'scnkey': b'[app]\nSCNKEY=' + b'0f' * 128 + b'\nLINK=udp\n',
+    'broken': b'[app\n==\n[app]\nnoequals\nBAUD=-9600\nMIXER=1..2.3.4\n\x00LANG=x',
+    'long_line': b'[app]\n; ' + b'x' * 4200 + b'\nLINK=none\n',
+}
 here = os.path.dirname(os.path.abspath(__file__))
 for folder, table in (('corpus', seeds), ('corpus_texts', text_seeds), ('corpus_media', media),
-                      ('corpus_playlist', {k: v.encode('utf-8') for k, v in playlists.items()})):
+                      ('corpus_playlist', {k: v.encode('utf-8') for k, v in playlists.items()}),
+                      ('corpus_scene', scenes), ('corpus_discovery', discovery), ('corpus_settings', settings)):
     out = os.path.join(here, folder)
     os.makedirs(out, exist_ok=True)
     for name, data in table.items():

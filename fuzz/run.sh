@@ -5,6 +5,9 @@
 #   ./fuzz/run.sh texts           fuzz_texts (device texts, hotspot names, dumps), the same
 #   ./fuzz/run.sh media           fuzz_media (the media client's status frames and item stream)
 #   ./fuzz/run.sh playlist        fuzz_playlist (the play list reader)
+#   ./fuzz/run.sh scene           fuzz_scene (scene files)
+#   ./fuzz/run.sh discovery       fuzz_discovery (discovery answers, DISCOVER targets)
+#   ./fuzz/run.sh settings        fuzz_settings (nativecfg.ini and the values read from it)
 #   ./fuzz/run.sh [T] -runs=1000  any libFuzzer options instead
 #   ./fuzz/run.sh [T] merge       fold what a run found into the kept corpus
 #                                 (only inputs that add coverage)
@@ -17,13 +20,16 @@ out="$top/build-fuzz"
 target=fuzz_link kept="$top/fuzz/corpus" found="$out/corpus" max_len=2048
 extra=()
 case "${1:-}" in
-  texts|media|playlist)
+  texts|media|playlist|scene|discovery|settings)
     target=fuzz_$1 kept="$top/fuzz/corpus_$1" found="$out/corpus_$1"
     shift ;;
 esac
 case "$target" in
   fuzz_texts) max_len=512 ;;
   fuzz_playlist) max_len=4096 extra=(-dict="$top/fuzz/playlist.dict") ;;
+  fuzz_scene) max_len=32768 extra=(-dict="$top/fuzz/scene.dict") ;;
+  fuzz_discovery) max_len=1024 ;;
+  fuzz_settings) max_len=8192 extra=(-dict="$top/fuzz/settings.dict") ;;
 esac
 CC=clang CXX=clang++ cmake -S "$top" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKT40_WITH_QT=OFF -DKT40_BUILD_TESTS=OFF -DKT40_BUILD_BENCH=OFF \

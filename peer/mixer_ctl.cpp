@@ -117,8 +117,8 @@ std::string scene_command(mixer_peer& p, const std::string& line)
     }
     if (w[2] == "title") {
         const std::string title = w.size() == 4 ? w[3] : std::string();
-        if (title.size() > MIXER_NAME_MAX || has_line_break_or_nul(title))
-            return "error: a scene title has at most 31 bytes";
+        if (title.size() > MIXER_NAME_MAX || has_line_break_or_nul(title) || !utf8_valid(title))
+            return "error: a scene title is UTF-8 of at most 31 bytes";
         sc.title = title;
         p.dirty = true;
         return "ok " + title;
@@ -284,7 +284,7 @@ std::string mixer_ctl_execute(mixer_peer& p, const std::string& line)
         if (name.size() == 1)
             return "ok " + mixer_device_name(p);
         if (!mixer_set_device_name(p, name[1]))
-            return "error: a device name has at most 32 bytes";
+            return "error: a device name is UTF-8 of at most 32 bytes";
         return "ok " + name[1];
     }
     if (cmd == "text") {
@@ -298,7 +298,7 @@ std::string mixer_ctl_execute(mixer_peer& p, const std::string& line)
         if (kv.size() == 2)
             return "ok " + it->second;
         if (!mixer_set_text(p, kv[1], kv[2]))
-            return "error: a device text has at most 63 bytes";
+            return "error: a device text is UTF-8 of at most 63 bytes";
         return "ok " + kv[2];
     }
     if (cmd == "hotspots") {

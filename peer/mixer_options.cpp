@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string_view>
 
+#include "app/protocol/device_text.h"
 #include "app/protocol/net_settings.h"
+#include "app/util/text_util.h"
 
 
 namespace {
@@ -47,6 +50,8 @@ std::string mixer_usage()
            "  --delay MS       answer this many milliseconds late\n"
            "  --seed N         seed of the fault injection (default random)\n"
            "  --media-dir DIR  this folder is the media player's USB disk (read only)\n"
+           "  --max-clients N  TCP connections and UDP senders served at once (default 64)\n"
+           "  --client-timeout MS  drop a TCP or UDP client silent this long (default 30000; 0 never)\n"
            "  --quiet          log only what is not handled\n"
            "  --hotspots FILE  hotspots the wireless scan finds, one name per line\n"
            "  --help           this text\n"
@@ -140,6 +145,10 @@ int mixer_parse_args(int argc, char** argv, mixer_options& o, std::string& error
             const char* v = value();
             if (!v)
                 return -1;
+            if (std::strlen(v) > DEVICE_NAME_MAX || has_line_break_or_nul(v) || !utf8_valid(v)) {
+                error = "a device name is UTF-8 of at most 32 bytes, on one line";
+                return -1;
+            }
             o.name = v;
             o.name_given = true;
         } else if (a == "--variant") {
@@ -221,6 +230,26 @@ int mixer_parse_args(int argc, char** argv, mixer_options& o, std::string& error
                 return -1;
             }
             o.media_dir = v;
+        } else if (a == "--max-clients") {
+            const char* v = value();
+            unsigned long n = 0;
+            if (!v)
+                return -1;
+            if (!parse_uint(v, 4096, n) || n == 0) {
+                error = "bad client limit (1 to 4096): " + std::string(v);
+                return -1;
+            }
+            o.max_clients = static_cast<int>(n);
+        } else if (a == "--client-timeout") {
+            const char* v = value();
+            unsigned long n = 0;
+            if (!v)
+                return -1;
+            if (!parse_uint(v, 86400000ul, n)) {
+                error = "bad client timeout: " + std::string(v);
+                return -1;
+            }
+            o.client_timeout_ms = static_cast<uint32_t>(n);
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--hotspots") {

@@ -27,6 +27,8 @@ struct mixer_options {
     uint32_t seed = 0;                // 0: random
     bool quiet = false;               // no per-frame log
     std::string media_dir;            // the USB disk of the media player; empty: no disk
+    int max_clients = 64;             // TCP connections and UDP senders at once; more are refused
+    uint32_t client_timeout_ms = 30000;   // a client silent this long is dropped (0: never)
     // The hotspots the simulated wireless interface sees (--hotspots FILE,
     // one name per line; the control port can change them).
     std::vector<std::string> hotspots = {"Studio-5G", "FOH-Control", "Backstage"};

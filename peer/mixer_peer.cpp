@@ -118,7 +118,9 @@ void send_text(mixer_peer& p, int client, uint8_t cmd, const std::string& text)
     }
 }
 
-std::string name_of(const std::string& s) { return utf8_cut(s, MIXER_NAME_MAX); }
+// Names arrive as raw bytes: bytes that are not UTF-8 are kept as U+FFFD, so
+// that every later answer and the state file carry valid text.
+std::string name_of(const std::string& s) { return utf8_cut(utf8_repair(s), MIXER_NAME_MAX); }
 
 std::vector<uint8_t> with_text(std::vector<uint8_t> head, const std::string& text)
 {
@@ -319,11 +321,11 @@ void handle_command_text(mixer_peer& p, int client, const uint8_t* pl, size_t n)
         bool name_only = !lines.empty();
         for (const auto& [k, v] : lines) {
             if (k == "DEVNAME") {
-                p.state.texts["DEVNAME"] = utf8_cut(v, DEVICE_NAME_MAX);
+                p.state.texts["DEVNAME"] = utf8_cut(utf8_repair(v), DEVICE_NAME_MAX);
             } else {
                 name_only = false;
                 if (p.state.texts.count(k))
-                    p.state.texts[k] = v;
+                    p.state.texts[k] = utf8_cut(utf8_repair(v), TEXT_VALUE_MAX);
                 else
                     log(p, "setting " + k + " unknown");
             }
@@ -501,7 +503,7 @@ std::vector<uint8_t> mixer_identity_frame(const mixer_peer& p)
 
 bool mixer_set_device_name(mixer_peer& p, const std::string& name)
 {
-    if (name.size() > DEVICE_NAME_MAX || has_line_break_or_nul(name))
+    if (name.size() > DEVICE_NAME_MAX || has_line_break_or_nul(name) || !utf8_valid(name))
         return false;
     p.state.texts["DEVNAME"] = name;
     p.dirty = true;
@@ -537,7 +539,7 @@ void mixer_factory_reset(mixer_peer& p, int client)
 bool mixer_set_text(mixer_peer& p, const std::string& key, const std::string& value)
 {
     const auto it = p.state.texts.find(key);
-    if (it == p.state.texts.end() || !net_value_ok(value))
+    if (it == p.state.texts.end() || !net_value_ok(value) || !utf8_valid(value))
         return false;
     it->second = value;
     p.dirty = true;

@@ -15,6 +15,7 @@
 #include <random>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 #include "app/protocol/discovery.h"
@@ -28,7 +29,9 @@
 namespace {
 
 constexpr int32_t CLIENT_RX = 4096;
-constexpr uint32_t UDP_CLIENT_IDLE_MS = 30000;
+constexpr size_t CTL_CONN_MAX = 16;           // control connections open at once
+constexpr int ACCEPT_PER_WAKE = 64;            // a connection flood cannot starve the others
+constexpr uint32_t REFUSAL_LOG_MS = 1000;      // refusals are summed up, not logged one by one
 constexpr uint32_t SAVE_INTERVAL_MS = 500;
 constexpr size_t CLIENT_TX_LIMIT = 1 << 20;   // a client that reads nothing is dropped
 constexpr size_t CTL_LINE_MAX = 4096;
@@ -56,8 +59,13 @@ struct client {
     ring_buf_ptr rx{ring_buf_create(CLIENT_RX, false)};
     std::deque<pending_out> delayed;   // frames held back by --delay
     std::vector<uint8_t> tx;           // bytes the socket or line did not take yet
-    uint32_t last_seen = 0;
+    uint32_t last_seen = 0;            // last bytes or datagram from it
 };
+
+uint64_t addr_key(const sockaddr_in& a)
+{
+    return static_cast<uint64_t>(a.sin_addr.s_addr) << 16 | a.sin_port;
+}
 
 struct ctl_conn {
     int fd;
@@ -90,7 +98,7 @@ int listen_socket(int type, const std::string& bind_addr, uint16_t port, std::st
         return -1;
     }
     if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        (type == SOCK_STREAM && ::listen(fd, 8) != 0)) {
+        (type == SOCK_STREAM && ::listen(fd, SOMAXCONN) != 0)) {
         err = std::strerror(errno);
         ::close(fd);
         return -1;
@@ -150,6 +158,7 @@ public:
             client& c = clients_[serial_id_];
             c.kind = client_kind::serial;
             c.fd = serial_.fd();
+            by_fd_[c.fd] = serial_id_;
             std::printf("serving serial line %s at %d baud%s\n", opt_.serial_device.c_str(), opt_.baud,
                         opt_.pace ? " (paced)" : "");
         } else {
@@ -218,7 +227,7 @@ public:
             mixer_media_tick(peer_.media, media_io_, now);
             mixer_peer_tick(peer_, now);
             flush_all(now);
-            expire_udp(now);
+            expire_silent(now);
             expire_ctl(now);
             maybe_save(now, false);
         }
@@ -245,20 +254,54 @@ private:
         it->second.delayed.push_back({tick_ms() + static_cast<uint32_t>(opt_.delay_ms), f});
     }
 
+    // TCP connections and UDP senders count against --max-clients; a serial
+    // line does not.
+    bool full() const
+    {
+        const size_t served = clients_.size() - (serial_id_ >= 0 && clients_.count(serial_id_) ? 1 : 0);
+        return served >= static_cast<size_t>(opt_.max_clients);
+    }
+
+    // One line a second at most, however many are turned away.
+    void refused(const char* what, const sockaddr_in& from, uint32_t now)
+    {
+        ++refused_;
+        if (refused_logged_ && now - last_refusal_log_ < REFUSAL_LOG_MS)
+            return;
+        log_line(std::string("refused ") + what + " from " + addr_text(from) + ": " +
+                 std::to_string(opt_.max_clients) + " clients are served already (--max-clients); " +
+                 std::to_string(refused_) + " refused in all");
+        last_refusal_log_ = now;
+        refused_logged_ = true;
+    }
+
     void accept_tcp()
     {
-        sockaddr_in a{};
-        socklen_t l = sizeof a;
-        const int fd = ::accept4(tcp_fd_, reinterpret_cast<sockaddr*>(&a), &l, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0)
-            return;
-        int one = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        const int id = next_id_++;
-        client& c = clients_[id];
-        c.kind = client_kind::tcp;
-        c.fd = fd;
-        log_line("client " + std::to_string(id) + " connected over TCP from " + addr_text(a));
+        for (int k = 0; k < ACCEPT_PER_WAKE; ++k) {
+            sockaddr_in a{};
+            socklen_t l = sizeof a;
+            const int fd = ::accept4(tcp_fd_, reinterpret_cast<sockaddr*>(&a), &l, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0)
+                return;
+            const uint32_t now = tick_ms();
+            if (full()) {
+                // Closed at once: the client sees the end of the connection
+                // instead of a server that never answers.
+                ::close(fd);
+                refused("a TCP connection", a, now);
+                continue;
+            }
+            int one = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            const int id = next_id_++;
+            client& c = clients_[id];
+            c.kind = client_kind::tcp;
+            c.fd = fd;
+            c.last_seen = now;
+            by_fd_[fd] = id;
+            log_line("client " + std::to_string(id) + " connected over TCP from " + addr_text(a) + " (" +
+                         std::to_string(clients_.size()) + " clients)");
+        }
     }
 
     // A socket bound to one address does not see broadcasts; a second one
@@ -316,22 +359,26 @@ private:
                 return;
             if (n == 0)
                 continue;
-            int id = -1;
-            for (auto& [cid, c] : clients_)
-                if (c.kind == client_kind::udp && c.addr.sin_addr.s_addr == from.sin_addr.s_addr &&
-                    c.addr.sin_port == from.sin_port)
-                    id = cid;
-            if (id < 0) {
+            const uint32_t now = tick_ms();
+            int id;
+            if (const auto known = by_addr_.find(addr_key(from)); known != by_addr_.end()) {
+                id = known->second;
+            } else {
+                if (full()) {
+                    refused("UDP datagrams", from, now);
+                    continue;
+                }
                 id = next_id_++;
                 client& c = clients_[id];
                 c.kind = client_kind::udp;
                 c.fd = udp_fd_;
                 c.addr = from;
+                by_addr_[addr_key(from)] = id;
                 if (!opt_.quiet)
                     log_line("client " + std::to_string(id) + " speaks UDP from " + addr_text(from));
             }
             client& c = clients_[id];
-            c.last_seen = tick_ms();
+            c.last_seen = now;
             receive(id, c, buf, static_cast<size_t>(n));
         }
     }
@@ -378,24 +425,30 @@ private:
                 service_ctl(it, revents);
                 return;
             }
-        for (auto& [id, c] : clients_) {
-            if (c.fd != fd || c.kind == client_kind::udp)
-                continue;
-            if (revents & (POLLIN | POLLHUP | POLLERR)) {
-                uint8_t buf[2048];
-                const ssize_t n = ::read(fd, buf, sizeof buf);
-                if (n > 0) {
-                    line_received(c, static_cast<size_t>(n));
-                    receive(id, c, buf, static_cast<size_t>(n));
-                } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-                    drop_client(id);
-                    return;
-                }
-            }
-            if (revents & POLLOUT)
-                write_tx(id, c);
+        const auto known = by_fd_.find(fd);
+        if (known == by_fd_.end())
             return;
+        const int id = known->second;
+        const auto it = clients_.find(id);
+        if (it == clients_.end())
+            return;
+        client& c = it->second;
+        if (revents & (POLLIN | POLLHUP | POLLERR)) {
+            uint8_t buf[2048];
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n > 0) {
+                c.last_seen = tick_ms();
+                line_received(c, static_cast<size_t>(n));
+                receive(id, c, buf, static_cast<size_t>(n));
+                if (!clients_.count(id))
+                    return;
+            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                drop_client(id);
+                return;
+            }
         }
+        if (revents & POLLOUT)
+            write_tx(id, c);
     }
 
     void drop_client(int id)
@@ -404,9 +457,13 @@ private:
         if (it == clients_.end())
             return;
         if (it->second.kind == client_kind::tcp) {
+            by_fd_.erase(it->second.fd);
             ::close(it->second.fd);
             log_line("client " + std::to_string(id) + " disconnected");
+        } else if (it->second.kind == client_kind::udp) {
+            by_addr_.erase(addr_key(it->second.addr));
         } else if (it->second.kind == client_kind::serial) {
+            by_fd_.erase(it->second.fd);
             serial_.close();
             log_line("serial line closed");
         }
@@ -523,24 +580,38 @@ private:
         }
     }
 
-    void expire_udp(uint32_t now)
+    // A surface asks for its heartbeat values every second: one that says
+    // nothing for the timeout is gone (its host vanished, or it never was a
+    // surface), and its place is free again. A UDP sender leaves no other
+    // trace of going away.
+    void expire_silent(uint32_t now)
     {
-        for (auto it = clients_.begin(); it != clients_.end();) {
-            if (it->second.kind == client_kind::udp && it->second.delayed.empty() &&
-                now - it->second.last_seen > UDP_CLIENT_IDLE_MS) {
-                const int id = it->first;
-                it = clients_.erase(it);
-                mixer_client_gone(peer_, id);
-            } else
-                ++it;
+        if (opt_.client_timeout_ms == 0)
+            return;
+        std::vector<int> silent;
+        for (const auto& [id, c] : clients_)
+            if (c.kind != client_kind::serial && c.delayed.empty() &&
+                now - c.last_seen > opt_.client_timeout_ms)
+                silent.push_back(id);
+        for (int id : silent) {
+            log_line("client " + std::to_string(id) + " silent for " +
+                         std::to_string(opt_.client_timeout_ms) + " ms; dropped");
+            drop_client(id);
         }
     }
 
     void accept_ctl()
     {
-        const int fd = ::accept4(ctl_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd >= 0)
+        for (int k = 0; k < ACCEPT_PER_WAKE; ++k) {
+            const int fd = ::accept4(ctl_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0)
+                return;
+            if (ctl_.size() >= CTL_CONN_MAX) {
+                ::close(fd);   // busy: the next try gets through once a command is done
+                continue;
+            }
             ctl_.push_back({fd, {}, {}, tick_ms()});
+        }
     }
 
     void service_ctl(std::vector<ctl_conn>::iterator it, short revents)
@@ -603,6 +674,11 @@ private:
     mixer_media_io media_io_;
     std::mt19937 rng_;
     std::map<int, client> clients_;
+    std::unordered_map<int, int> by_fd_;          // TCP and serial descriptor -> client id
+    std::unordered_map<uint64_t, int> by_addr_;   // UDP sender -> client id
+    uint64_t refused_ = 0;
+    uint32_t last_refusal_log_ = 0;
+    bool refused_logged_ = false;
     std::vector<ctl_conn> ctl_;
     int next_id_ = 1;
     int tcp_fd_ = -1, udp_fd_ = -1, bcast_fd_ = -1, ctl_fd_ = -1;

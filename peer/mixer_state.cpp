@@ -17,6 +17,7 @@ namespace {
 constexpr int STATE_VERSION = 1;
 constexpr int PBKDF2_ROUNDS = 20000;
 constexpr size_t STATE_FILE_MAX = 16u << 20;
+constexpr size_t STATE_TEXT_MAX = 255;   // device texts are far shorter; more is damage
 
 struct json_deleter {
     void operator()(cJSON* j) const { cJSON_Delete(j); }
@@ -51,12 +52,23 @@ cJSON* values_json(const std::array<uint16_t, PARAM_COUNT>& v)
     return a;
 }
 
+// Names and texts come from clients: whatever bytes one sent, the file stays
+// UTF-8 that any JSON reader accepts.
+cJSON* json_text(const std::string& s) { return cJSON_CreateString(utf8_repair(s).c_str()); }
+
 cJSON* names_json(const std::string* names, size_t n)
 {
     cJSON* a = cJSON_CreateArray();
     for (size_t i = 0; i < n; ++i)
-        cJSON_AddItemToArray(a, cJSON_CreateString(names[i].c_str()));
+        cJSON_AddItemToArray(a, json_text(names[i]));
     return a;
+}
+
+// A string as this program writes it: UTF-8, at most max_bytes.
+bool good_text(const cJSON* j, size_t max_bytes)
+{
+    return cJSON_IsString(j) && std::char_traits<char>::length(j->valuestring) <= max_bytes &&
+           utf8_valid(j->valuestring);
 }
 
 bool read_values(const cJSON* a, std::array<uint16_t, PARAM_COUNT>& out)
@@ -82,9 +94,9 @@ bool read_names(const cJSON* a, std::string* out, size_t n)
     const cJSON* it = nullptr;
     cJSON_ArrayForEach(it, a)
     {
-        if (!cJSON_IsString(it))
+        if (!good_text(it, MIXER_NAME_MAX))
             return false;
-        out[i++] = utf8_cut(it->valuestring, MIXER_NAME_MAX);
+        out[i++] = it->valuestring;
     }
     return true;
 }
@@ -137,7 +149,7 @@ bool mixer_state_save(const std::string& path, const mixer_state& s, std::string
     cJSON* scenes = cJSON_AddArrayToObject(root.get(), "scenes");
     for (const mixer_scene& sc : s.scenes) {
         cJSON* o = cJSON_CreateObject();
-        cJSON_AddStringToObject(o, "title", sc.title.c_str());
+        cJSON_AddItemToObject(o, "title", json_text(sc.title));
         cJSON_AddItemToObject(o, "names", names_json(sc.names.data(), sc.names.size()));
         cJSON_AddItemToObject(o, "values", values_json(sc.values));
         cJSON_AddItemToArray(scenes, o);
@@ -147,7 +159,7 @@ bool mixer_state_save(const std::string& path, const mixer_state& s, std::string
                           names_json(s.channel_names.data(), s.channel_names.size()));
     cJSON* texts = cJSON_AddObjectToObject(root.get(), "texts");
     for (const auto& [k, v] : s.texts)
-        cJSON_AddStringToObject(texts, k.c_str(), v.c_str());
+        cJSON_AddItemToObject(texts, utf8_repair(k).c_str(), json_text(v));
     cJSON_AddStringToObject(root.get(), "password", s.password_hash.c_str());
     char* text = cJSON_PrintUnformatted(root.get());
     if (!text) {
@@ -165,46 +177,68 @@ bool mixer_state_load(const std::string& path, mixer_state& s, std::string& erro
     std::ifstream f(path, std::ios::binary);
     if (!f)
         return false;
-    std::string content(STATE_FILE_MAX, '\0');
+    std::string content(STATE_FILE_MAX + 1, '\0');
     f.read(content.data(), static_cast<std::streamsize>(content.size()));
     content.resize(static_cast<size_t>(f.gcount()));
-    json_ptr root(cJSON_ParseWithLength(content.data(), content.size()));
-    if (!root || !cJSON_IsObject(root.get())) {
-        error = "not a state file";
+    if (content.size() > STATE_FILE_MAX) {
+        error = "damaged state file: larger than " + std::to_string(STATE_FILE_MAX >> 20) + " MiB";
         return false;
     }
+    // Nothing but white space may follow the object: a file with a tail was
+    // not written whole by this program.
+    const char* end = nullptr;
+    json_ptr root(cJSON_ParseWithLengthOpts(content.data(), content.size(), &end, false));
+    const bool tail = end && std::string_view(end, static_cast<size_t>(content.data() + content.size() - end))
+                                     .find_first_not_of(" \t\r\n") != std::string_view::npos;
+    if (!root || !cJSON_IsObject(root.get()) || tail) {
+        error = "not a state file (no JSON object, or something after it)";
+        return false;
+    }
+    // Every part is checked before anything is taken: a damaged file is
+    // reported, never half loaded.
     mixer_state n = s;
+    auto damaged = [&](const std::string& what) {
+        error = "damaged state file: " + what;
+        return false;
+    };
+    const cJSON* version = cJSON_GetObjectItemCaseSensitive(root.get(), "version");
+    if (!cJSON_IsNumber(version) || version->valuedouble != STATE_VERSION)
+        return damaged("version is not " + std::to_string(STATE_VERSION));
+    if (!read_values(cJSON_GetObjectItemCaseSensitive(root.get(), "values"), n.values))
+        return damaged("values");
+    if (!read_names(cJSON_GetObjectItemCaseSensitive(root.get(), "scene_names"), n.scene_names.data(),
+                    n.scene_names.size()))
+        return damaged("scene_names");
+    if (!read_names(cJSON_GetObjectItemCaseSensitive(root.get(), "channel_names"), n.channel_names.data(),
+                    n.channel_names.size()))
+        return damaged("channel_names");
     const cJSON* scenes = cJSON_GetObjectItemCaseSensitive(root.get(), "scenes");
-    const cJSON* texts = cJSON_GetObjectItemCaseSensitive(root.get(), "texts");
-    const cJSON* pw = cJSON_GetObjectItemCaseSensitive(root.get(), "password");
-    bool ok = read_values(cJSON_GetObjectItemCaseSensitive(root.get(), "values"), n.values) &&
-              read_names(cJSON_GetObjectItemCaseSensitive(root.get(), "scene_names"),
-                         n.scene_names.data(), n.scene_names.size()) &&
-              read_names(cJSON_GetObjectItemCaseSensitive(root.get(), "channel_names"),
-                         n.channel_names.data(), n.channel_names.size()) &&
-              cJSON_IsArray(scenes) && cJSON_GetArraySize(scenes) == MIXER_SCENES &&
-              cJSON_IsObject(texts) && cJSON_IsString(pw);
-    for (int i = 0; ok && i < MIXER_SCENES; ++i) {
+    if (!cJSON_IsArray(scenes) || cJSON_GetArraySize(scenes) != MIXER_SCENES)
+        return damaged("scenes");
+    for (int i = 0; i < MIXER_SCENES; ++i) {
         const cJSON* o = cJSON_GetArrayItem(scenes, i);
         const cJSON* title = cJSON_GetObjectItemCaseSensitive(o, "title");
-        ok = cJSON_IsString(title) &&
-             read_names(cJSON_GetObjectItemCaseSensitive(o, "names"), n.scenes[i].names.data(),
-                        n.scenes[i].names.size()) &&
-             read_values(cJSON_GetObjectItemCaseSensitive(o, "values"), n.scenes[i].values);
-        if (ok)
-            n.scenes[i].title = utf8_cut(title->valuestring, MIXER_NAME_MAX);
+        if (!good_text(title, MIXER_NAME_MAX) ||
+            !read_names(cJSON_GetObjectItemCaseSensitive(o, "names"), n.scenes[i].names.data(),
+                        n.scenes[i].names.size()) ||
+            !read_values(cJSON_GetObjectItemCaseSensitive(o, "values"), n.scenes[i].values))
+            return damaged("scene " + std::to_string(i + 1));
+        n.scenes[i].title = title->valuestring;
     }
-    if (!ok) {
-        error = "damaged state file";
-        return false;
-    }
+    const cJSON* texts = cJSON_GetObjectItemCaseSensitive(root.get(), "texts");
+    if (!cJSON_IsObject(texts))
+        return damaged("texts");
     const cJSON* it = nullptr;
     cJSON_ArrayForEach(it, texts)
     {
-        if (cJSON_IsString(it) && !has_line_break_or_nul(it->valuestring) && it->string &&
-            !has_line_break_or_nul(it->string))
-            n.texts[it->string] = it->valuestring;
+        if (!it->string || !good_text(it, STATE_TEXT_MAX) || has_line_break_or_nul(it->valuestring) ||
+            !utf8_valid(it->string) || has_line_break_or_nul(it->string))
+            return damaged(std::string("text ") + (it->string ? utf8_repair(it->string) : "?"));
+        n.texts[it->string] = it->valuestring;
     }
+    const cJSON* pw = cJSON_GetObjectItemCaseSensitive(root.get(), "password");
+    if (!cJSON_IsString(pw))
+        return damaged("password");
     n.password_hash = pw->valuestring;
     s = std::move(n);
     return true;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 #include <vector>
 
@@ -13,6 +13,8 @@
 namespace {
 
 constexpr size_t INI_MAX_FILE = 1 << 20;   // a settings file is tiny; refuse to slurp more
+constexpr size_t INI_MAX_LINE = 4096;      // no key or value comes near this
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 
 bool iequal(const std::string& a, const std::string& b)
 {
@@ -23,8 +25,32 @@ bool iequal(const std::string& a, const std::string& b)
            });
 }
 
-// complete (when given) is cleared for a file longer than the limit.
-bool read_lines(const std::string& path, std::vector<std::string>& lines, bool* complete = nullptr)
+struct ini_text {
+    std::vector<std::string> lines;
+    bool bom = false;        // some editors save one; it is not part of the first line
+    bool complete = true;    // false: the file is longer than INI_MAX_FILE
+};
+
+ini_text split_lines(std::string_view content, bool complete)
+{
+    ini_text t;
+    t.complete = complete;
+    if (content.substr(0, UTF8_BOM.size()) == UTF8_BOM) {
+        t.bom = true;
+        content.remove_prefix(UTF8_BOM.size());
+    }
+    while (!content.empty()) {
+        const size_t nl = content.find('\n');
+        t.lines.emplace_back(content.substr(0, nl));
+        content = nl == std::string_view::npos ? std::string_view{} : content.substr(nl + 1);
+    }
+    // The last line of a file cut at the limit may itself be cut.
+    if (!t.complete && !t.lines.empty())
+        t.lines.pop_back();
+    return t;
+}
+
+bool read_lines(const std::string& path, ini_text& t)
 {
     std::ifstream f(path, std::ios::binary);
     if (!f)
@@ -33,12 +59,7 @@ bool read_lines(const std::string& path, std::vector<std::string>& lines, bool* 
     content.resize(INI_MAX_FILE);
     f.read(content.data(), static_cast<std::streamsize>(content.size()));
     content.resize(static_cast<size_t>(f.gcount()));
-    if (complete)
-        *complete = f.peek() == std::char_traits<char>::eof();
-    std::istringstream ss(content);
-    std::string line;
-    while (std::getline(ss, line))
-        lines.push_back(line);
+    t = split_lines(content, f.peek() == std::char_traits<char>::eof());
     return true;
 }
 
@@ -68,16 +89,14 @@ bool key_value_of(const std::string& line, std::string& key, std::string& value)
     return !key.empty();
 }
 
-}  // namespace
-
-std::string ini_read(const std::string& path, const std::string& section, const std::string& key,
-                     size_t max_bytes, const std::string& def)
+std::string lookup(const ini_text& t, const std::string& section, const std::string& key, size_t max_bytes,
+                   const std::string& def)
 {
-    std::vector<std::string> lines;
-    if (!read_lines(path, lines))
-        return def;
     bool in_section = false;
-    for (const std::string& line : lines) {
+    for (const std::string& line : t.lines) {
+        // An over-long line is no setting; the lines after it still count.
+        if (line.size() > INI_MAX_LINE)
+            continue;
         std::string name, k, v;
         if (section_of(line, name)) {
             in_section = iequal(name, section);
@@ -92,25 +111,21 @@ std::string ini_read(const std::string& path, const std::string& section, const 
     return def;
 }
 
-bool ini_write(const std::string& path, const std::string& section, const std::string& key,
-               const std::string& value)
+// The text with `key` set; false when the key or value cannot be stored.
+bool set_key(ini_text& t, const std::string& section, const std::string& key, const std::string& value,
+             std::string& out)
 {
     if (has_line_break_or_nul(value) || has_line_break_or_nul(key) || key.find('=') != std::string::npos)
         return false;
-    std::vector<std::string> lines;
-    bool complete = true;
-    // A file that exists but cannot be read whole is never replaced: its
-    // other keys and comments would be lost.
-    if (!read_lines(path, lines, &complete) && ::access(path.c_str(), F_OK) == 0)
-        return false;
-    if (!complete)
-        return false;
+    std::vector<std::string>& lines = t.lines;
     const std::string entry = key + "=" + value;
     bool in_section = false;
     bool written = false;
     ptrdiff_t section_end = -1;   // index after the last line of the section
     for (size_t i = 0; i < lines.size() && !written; ++i) {
         std::string name, k, v;
+        if (lines[i].size() > INI_MAX_LINE)
+            continue;
         if (section_of(lines[i], name)) {
             in_section = iequal(name, section);
             if (in_section)
@@ -134,10 +149,71 @@ bool ini_write(const std::string& path, const std::string& section, const std::s
             lines.insert(lines.begin() + section_end, entry);
         }
     }
-    std::string out;
+    out.assign(t.bom ? UTF8_BOM : std::string_view{});
     for (const std::string& l : lines) {
         out += l;
         out += '\n';
     }
+    return true;
+}
+
+}  // namespace
+
+std::string ini_read_text(std::string_view content, const std::string& section, const std::string& key,
+                          size_t max_bytes, const std::string& def)
+{
+    return lookup(split_lines(content, true), section, key, max_bytes, def);
+}
+
+bool ini_write_text(std::string_view content, const std::string& section, const std::string& key,
+                    const std::string& value, std::string& out)
+{
+    ini_text t = split_lines(content, true);
+    return set_key(t, section, key, value, out);
+}
+
+std::string ini_read(const std::string& path, const std::string& section, const std::string& key,
+                     size_t max_bytes, const std::string& def)
+{
+    ini_text t;
+    if (!read_lines(path, t))
+        return def;
+    return lookup(t, section, key, max_bytes, def);
+}
+
+bool ini_write(const std::string& path, const std::string& section, const std::string& key,
+               const std::string& value)
+{
+    ini_text t;
+    // A file that exists but cannot be read whole is never replaced: its
+    // other keys and comments would be lost.
+    if (!read_lines(path, t) && ::access(path.c_str(), F_OK) == 0)
+        return false;
+    std::string out;
+    if (!t.complete || !set_key(t, section, key, value, out))
+        return false;
+    // The first setting saved in the user's configuration folder makes it.
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty())
+        std::filesystem::create_directories(parent, ec);
     return atomic_write_file(path, out.data(), out.size());
+}
+
+std::vector<std::string> ini_problems(const std::string& path)
+{
+    std::vector<std::string> out;
+    ini_text t;
+    if (!read_lines(path, t))
+        return out;
+    for (size_t i = 0; i < t.lines.size(); ++i)
+        if (t.lines[i].size() > INI_MAX_LINE)
+            out.push_back(path + " line " + std::to_string(i + 1) + " is longer than " +
+                          std::to_string(INI_MAX_LINE) + " bytes; skipped");
+    if (!t.complete) {
+        const size_t first_ignored = t.lines.size() + 1;
+        out.push_back(path + " is larger than " + std::to_string(INI_MAX_FILE >> 20) + " MiB; line " +
+                      std::to_string(first_ignored) + " and everything after it are ignored");
+    }
+    return out;
 }

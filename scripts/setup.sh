@@ -12,6 +12,8 @@ packages=(
   clang libclang-rt-14-dev        # libFuzzer and sanitizers
   xvfb xauth x11-utils            # real-window tests
   imagemagick                     # screenshots of the real window (import)
+  dpkg-dev                        # the Debian package's dependencies (dpkg-shlibdeps)
+  desktop-file-utils              # checks the installed menu entry
   socat iproute2 util-linux       # pseudo-terminals, private network namespaces
   # resource volume: FAT tools, the UI font and its subsetter
   mtools dosfstools python3-fonttools python3-pil fonts-droid-fallback

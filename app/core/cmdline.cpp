@@ -18,6 +18,22 @@ long decimal(const char* s)
     return end == s ? 0 : v;
 }
 
+// The message for the first option the second pass refuses, or empty.
+std::string refusal(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (a[0] != '-' || std::strcmp(a, "-mkdef") == 0 || std::strcmp(a, "-wdc") == 0)
+            continue;
+        if (!takes_value(a))
+            return std::string("unknow parameter '") + a + "'!\n";
+        if (i + 1 >= argc)
+            return std::string("parameter '") + a + "' needs a value!\n";
+        ++i;
+    }
+    return {};
+}
+
 }  // namespace
 
 cmdline_first cmdline_first_pass(int argc, char** argv)
@@ -34,26 +50,21 @@ cmdline_first cmdline_first_pass(int argc, char** argv)
         else if (takes_value(a) && i + 1 < argc)
             ++i;
     }
+    r.error = refusal(argc, argv);
     return r;
 }
 
 int cmdline_second_pass(int argc, char** argv, app_options& opts, FILE* out)
 {
     std::fputs("parsing cmdline...\n", out);
+    if (const std::string error = refusal(argc, argv); !error.empty()) {
+        std::fputs(error.c_str(), out);
+        return 1;
+    }
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
-        if (a[0] != '-')
+        if (a[0] != '-' || std::strcmp(a, "-mkdef") == 0 || std::strcmp(a, "-wdc") == 0)
             continue;
-        if (std::strcmp(a, "-mkdef") == 0 || std::strcmp(a, "-wdc") == 0)
-            continue;
-        if (!takes_value(a)) {
-            std::fprintf(out, "unknow parameter '%s'!\n", a);
-            return 1;
-        }
-        if (i + 1 >= argc) {
-            std::fprintf(out, "parameter '%s' needs a value!\n", a);
-            return 1;
-        }
         const long v = decimal(argv[++i]);
         if (std::strcmp(a, "-ps") == 0)
             opts.print_sent = v != 0;

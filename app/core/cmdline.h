@@ -2,12 +2,17 @@
 // an option that takes a value consumes the next argument.
 #pragma once
 #include <cstdio>
+#include <string>
 
 #include "app/core/app_options.h"
 
 struct cmdline_first {
     bool mkdef = false;   // "-mkdef": check the default scene file, exit 0
     bool wdc = false;     // "-wdc": wait for the local data center
+    // What the second pass would refuse (an unknown option, a missing value),
+    // as it would print it; empty when the command line is sound. "-mkdef"
+    // ends before the second pass and refuses the same command lines.
+    std::string error;
 };
 
 constexpr int CMDLINE_CONTINUE = -1;

@@ -10,73 +10,8 @@
 
 namespace {
 
-constexpr uint32_t REPLACEMENT = 0xFFFD;
-
-// Bytes of the UTF-8 form of a code point (at most U+10FFFF).
-size_t utf8_length(uint32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
-
-void utf8_put(uint32_t cp, char* out)
-{
-    auto* o = reinterpret_cast<unsigned char*>(out);
-    if (cp < 0x80) {
-        o[0] = static_cast<unsigned char>(cp);
-    } else if (cp < 0x800) {
-        o[0] = static_cast<unsigned char>(0xC0 | cp >> 6);
-        o[1] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        o[0] = static_cast<unsigned char>(0xE0 | cp >> 12);
-        o[1] = static_cast<unsigned char>(0x80 | (cp >> 6 & 0x3F));
-        o[2] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-    } else {
-        o[0] = static_cast<unsigned char>(0xF0 | cp >> 18);
-        o[1] = static_cast<unsigned char>(0x80 | (cp >> 12 & 0x3F));
-        o[2] = static_cast<unsigned char>(0x80 | (cp >> 6 & 0x3F));
-        o[3] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-    }
-}
-
 bool is_high_surrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool is_low_surrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-// Next code point of UTF-8 text at s[i]; malformed sequences (overlong,
-// surrogates, beyond U+10FFFF, cut short) give U+FFFD for their first byte.
-uint32_t utf8_next(std::string_view s, size_t& i)
-{
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    size_t need;
-    uint32_t cp, min;
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        need = 1, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        need = 2, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        need = 3, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        ++i;
-        return REPLACEMENT;
-    }
-    if (i + need >= s.size()) {
-        ++i;
-        return REPLACEMENT;
-    }
-    for (size_t k = 1; k <= need; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return REPLACEMENT;
-        }
-        cp = cp << 6 | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return REPLACEMENT;
-    }
-    i += need + 1;
-    return cp;
-}
 
 }  // namespace
 
@@ -102,7 +37,7 @@ size_t media_utf16_to_utf8(const uint8_t* le, size_t n_bytes, char* out, size_t 
             u = 0x10000 + ((u - 0xD800) << 10) + (le16(le + 2 * i + 2) - 0xDC00);
             ++i;
         } else if (is_high_surrogate(u) || is_low_surrogate(u)) {
-            u = REPLACEMENT;
+            u = UTF8_REPLACEMENT;
         }
         const size_t len = utf8_length(u);
         if (w + len > cap - 1)
@@ -198,7 +133,7 @@ std::vector<uint8_t> media_name_to_wire(std::string_view utf8, bool& utf16)
     while (i < utf8.size()) {
         uint32_t cp = utf8_next(utf8, i);
         if (cp == 0)
-            cp = REPLACEMENT;   // a zero unit would end the name early
+            cp = UTF8_REPLACEMENT;   // a zero unit would end the name early
         const size_t units = cp >= 0x10000 ? 2 : 1;
         if (out.size() + 2 * units > MEDIA_NAME_WIRE_MAX)
             break;

@@ -37,10 +37,61 @@ truncate -s 196607 preset.bin
 QT_QPA_PLATFORM=no-such-platform "$kt40" -mkdef >/dev/null 2>&1
 check "a short file is rewritten" '[ "$(stat -c %s preset.bin)" = 196608 ] && cmp -s preset.bin <(cat blocks/*)'
 
-# A temporary directory that cannot be written: -mkdef still ends with 0,
-# and the surface runs without the file.
-TMPDIR="$work/missing" QT_QPA_PLATFORM=no-such-platform "$kt40" -mkdef >/dev/null 2>&1; rc=$?
-check "-mkdef without a writable directory exits 0" '[ $rc -eq 0 ]'
-TMPDIR="$work/missing" timeout 3 "$kt40" >/dev/null 2>&1; rc=$?
-check "runs without a writable temporary directory" '[ $rc -eq 124 ]'
+# Starts the surface in the background and waits (at most 30 s) until its
+# output holds the line; then stops it. Fails when it ended first.
+run_until() {
+  local pattern=$1; shift
+  "$@" >run.txt 2>&1 &
+  local pid=$! waited=0
+  while ! grep -qF -- "$pattern" run.txt; do
+    if ! kill -0 $pid 2>/dev/null || [ $waited -ge 300 ]; then
+      kill $pid 2>/dev/null; wait $pid 2>/dev/null; return 1
+    fi
+    sleep 0.1; waited=$((waited + 1))
+  done
+  # Still running once the line is out: it ran on.
+  sleep 0.5
+  kill -0 $pid 2>/dev/null; local alive=$?
+  kill $pid 2>/dev/null; wait $pid 2>/dev/null
+  return $alive
+}
+
+# The default scene file cannot be written: the console says which path and
+# why, and the surface runs on without it; -mkdef ends with code 2.
+mkdir -p places/dir/preset.bin places/ro
+chmod 555 places/ro
+for case in "missing:$work/places/missing:No such file or directory" \
+            "directory in its place:$work/places/dir:Is a directory" \
+            "read-only folder:$work/places/ro:Permission denied"; do
+  IFS=: read -r what dir why <<<"$case"
+  if [ "$what" = "read-only folder" ] && [ "$(id -u)" = 0 ]; then
+    echo "skip: $what (root writes anyway)"; continue
+  fi
+  msg="preset.bin could not be written: $dir/preset.bin: $why"
+  TMPDIR="$dir" run_until "$msg" "$kt40"
+  check "preset.bin, $what: reported and the surface runs on" '[ $? -eq 0 ]'
+  out=$(TMPDIR="$dir" QT_QPA_PLATFORM=no-such-platform "$kt40" -mkdef 2>&1); rc=$?
+  check "-mkdef, $what: exits 2" '[ $rc -eq 2 ]'
+  check "-mkdef, $what: says which path and why, once" '[ "$(grep -cxF "$msg" <<<"$out")" = 1 ]'
+done
+check "no temporary files left behind" '[ -z "$(find places -type f)" ]'
+
+# -mkdef refuses what every other command line refuses, before any window.
+out=$(QT_QPA_PLATFORM=no-such-platform "$kt40" -mkdef -foo 2>&1); rc=$?
+check "-mkdef -foo exits 1" '[ $rc -eq 1 ]'
+check "-mkdef -foo names the option" 'grep -qx "unknow parameter '"'"'-foo'"'"'!" <<<"$out"'
+out=$(QT_QPA_PLATFORM=no-such-platform "$kt40" -mkdef -ps 2>&1); rc=$?
+check "-mkdef -ps without its value exits 1" '[ $rc -eq 1 ]'
+
+# The console names the settings file and what of it is skipped.
+printf '[app]\n; %s\nDISCOVER=127.0.0.1\n' "$(head -c 5000 /dev/zero | tr '\0' x)" > nativecfg.ini
+run_until "settings: $work/nativecfg.ini line 2 is longer than 4096 bytes; skipped" "$kt40"
+check "an over-long settings line is reported" '[ $? -eq 0 ] && grep -qx "settings: $work/nativecfg.ini" run.txt'
+
+# Without one in the working directory, the user's configuration folder.
+mkdir -p elsewhere home/.config/kt40
+printf '[app]\nLINK=none\nDISCOVER=127.0.0.1\n' > home/.config/kt40/nativecfg.ini
+(cd elsewhere && HOME="$work/home" XDG_CONFIG_HOME= run_until "parse cmdline finished!" "$kt40")
+check "settings from ~/.config/kt40 when the working directory has none" \
+  'grep -qx "settings: $work/home/.config/kt40/nativecfg.ini" elsewhere/run.txt'
 exit $fail

@@ -12,6 +12,7 @@
 #include "app/protocol/defaults.h"
 #include "app/protocol/link_frame.h"
 #include "app/protocol/net_settings.h"
+#include "app/util/text_util.h"
 #include "peer/mixer_ctl.h"
 #include "peer/mixer_claim.h"
 #include "peer/mixer_peer.h"
@@ -204,6 +205,26 @@ TEST_F(PeerTest, NamesAreReadAndWrittenCutToThirtyOneBytes)
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[1].text(), "\x05" + std::string(31, 'x'));
     EXPECT_EQ(out[3].text(), "\x03Live");
+}
+
+// Names are bytes from the wire: what is not UTF-8 is kept as U+FFFD, so the
+// answers, other tools and the state file all see valid text.
+TEST_F(PeerTest, NamesThatAreNotUtf8AreStoredRepaired)
+{
+    const std::string fffd = "\xEF\xBF\xBD";
+    in(1, CMD_CHAN_NAME_WRITE, text("\x05" "Kick\xFF\xFE"));
+    EXPECT_EQ(state.channel_names[5], "Kick" + fffd + fffd);
+    in(1, CMD_SCENE_NAME_WRITE, text("\x03" "\xE4\xB8" "Live"));   // a cut character
+    EXPECT_EQ(state.scene_names[2], fffd + fffd + "Live");
+    // Repairing can lengthen a name: it is cut again, on a character boundary.
+    in(1, CMD_CHAN_NAME_WRITE, text("\x06" + std::string(30, 'a') + "\xFF"));
+    EXPECT_EQ(state.channel_names[6], std::string(30, 'a'));
+    in(1, CMD_COMMAND_TEXT, text("DEVNAME=Desk\x80\n"));
+    EXPECT_EQ(state.texts["DEVNAME"], "Desk" + fffd);
+    in(1, CMD_COMMAND_TEXT, text("DOMAIN=a\xC0\xAF.local\n"));
+    EXPECT_EQ(state.texts["DOMAIN"], "a" + fffd + fffd + ".local");
+    in(1, CMD_CHAN_NAME, {5});
+    EXPECT_EQ(out.back().text(), "\x05" "Kick" + fffd + fffd);
 }
 
 TEST_F(PeerTest, SceneTransferWritesOnlyOnCommit)
@@ -525,6 +546,78 @@ TEST(MixerState, SaveAndLoadRoundTripAndRefuseDamage)
     fs::remove_all(dir);
 }
 
+// Every way a file can differ from what this program writes is reported as
+// damage, and nothing of such a file is taken.
+TEST(MixerState, DamagedFilesAreRefusedWhole)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kt40_mixer_damage_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "state.json").string();
+    mixer_state a;
+    mixer_state_factory(a, "Desk");
+    a.scene_names[0] = "Opening";
+    a.values[100] = 1234;
+    std::string err;
+    ASSERT_TRUE(mixer_state_save(path, a, err)) << err;
+    std::ifstream f(path, std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(f)), {});
+
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string t = good;
+        const size_t at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? t : t.replace(at, from.size(), to);
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"text after the object", good + "{}"},
+        {"a name that is not UTF-8", with("\"Opening\"", "\"Open\xFFing\"")},
+        {"a name longer than a slot", with("\"Opening\"", "\"" + std::string(40, 'x') + "\"")},
+        {"a device text that is no string", with("\"DEVNAME\":\"Desk\"", "\"DEVNAME\":5")},
+        {"a device text that is not UTF-8", with("\"DEVNAME\":\"Desk\"", "\"DEVNAME\":\"De\xC0\xAFsk\"")},
+        {"another version", with("\"version\":1", "\"version\":2")},
+        {"no password", with("\"password\":", "\"passwort\":")},
+    };
+    for (const auto& [what, text] : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        mixer_state c;
+        mixer_state_factory(c, "keep");
+        EXPECT_FALSE(mixer_state_load(path, c, err)) << what;
+        EXPECT_FALSE(err.empty()) << what;
+        EXPECT_EQ(c.texts["DEVNAME"], "keep") << what;
+        EXPECT_NE(c.values[100], 1234) << what;
+        EXPECT_EQ(c.scene_names[0], "") << what;
+    }
+    // The unchanged text loads: the cases above fail for their change alone.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << good;
+    mixer_state d;
+    EXPECT_TRUE(mixer_state_load(path, d, err)) << err;
+    EXPECT_EQ(d.scene_names[0], "Opening");
+    fs::remove_all(dir);
+}
+
+// Whatever bytes a name holds in memory, the file written is UTF-8 and loads.
+TEST(MixerState, SavedFileIsUtf8WhateverTheNamesHold)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kt40_mixer_utf8_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "state.json").string();
+    mixer_state a;
+    mixer_state_factory(a, "Desk");
+    a.channel_names[0] = "\xFF\xFE";
+    a.scenes[2].title = "T\x80";
+    a.texts["DOMAIN"] = "\xE4\xB8";
+    std::string err;
+    ASSERT_TRUE(mixer_state_save(path, a, err)) << err;
+    std::ifstream f(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(f)), {});
+    EXPECT_TRUE(utf8_valid(written));
+    mixer_state b;
+    ASSERT_TRUE(mixer_state_load(path, b, err)) << err;
+    EXPECT_EQ(b.channel_names[0], "\xEF\xBF\xBD\xEF\xBF\xBD");
+    fs::remove_all(dir);
+}
 
 
 // ---- the media player's claim ----

@@ -106,3 +106,51 @@ TEST_F(IniTest, WriteRefusesAFileItCannotReadWhole)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IniTest, AByteOrderMarkIsNoPartOfTheFirstSection)
+{
+    put("\xEF\xBB\xBF[app]\nLINK=tcp\n");
+    EXPECT_EQ(ini_read(path, "app", "LINK", 11), "tcp");
+    // Written back, the file keeps its mark and stays readable.
+    ASSERT_TRUE(ini_write(path, "app", "LANG", "en"));
+    EXPECT_EQ(get(), "\xEF\xBB\xBF[app]\nLINK=tcp\nLANG=en\n");
+    EXPECT_TRUE(ini_problems(path).empty());
+}
+
+TEST_F(IniTest, AnOverlongLineIsSkippedAndReportedAndLaterKeysCount)
+{
+    put("[app]\n; " + std::string(5000, 'x') + "\nLINK=tcp\n");
+    EXPECT_EQ(ini_read(path, "app", "LINK", 11), "tcp");
+    const auto problems = ini_problems(path);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], path + " line 2 is longer than 4096 bytes; skipped");
+    // Saving a key keeps the long line as it was.
+    ASSERT_TRUE(ini_write(path, "app", "LANG", "en"));
+    EXPECT_EQ(get(), "[app]\n; " + std::string(5000, 'x') + "\nLINK=tcp\nLANG=en\n");
+}
+
+TEST_F(IniTest, TheTailOfAFileOverTheLimitIsReportedWithItsFirstLine)
+{
+    // 200 short lines, then one line that crosses the 1 MiB mark.
+    std::string text = "[app]\n";
+    for (int i = 0; i < 199; ++i)
+        text += "K" + std::to_string(i) + "=v\n";
+    text += "; " + std::string(1 << 20, 'x') + "\nLINK=tcp\n";
+    put(text);
+    EXPECT_EQ(ini_read(path, "app", "K198", 11), "v");
+    EXPECT_EQ(ini_read(path, "app", "LINK", 11, "none"), "none");
+    const auto problems = ini_problems(path);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], path + " is larger than 1 MiB; line 201 and everything after it are ignored");
+}
+
+TEST_F(IniTest, SavingCreatesTheSettingsFolder)
+{
+    const std::string nested = (dir / "config" / "kt40" / "nativecfg.ini").string();
+    ASSERT_TRUE(ini_write(nested, "app", "LANG", "en"));
+    EXPECT_EQ(ini_read(nested, "app", "LANG", 11), "en");
+}
+
+}  // namespace

@@ -730,6 +730,9 @@ def wordmark(w, h, with_sub):
     return img.convert("RGBa").resize((w, h), Image.Resampling.BOX).convert("RGBA")
 
 
+DESKTOP_ICON_SIZES = (48, 128, 256)
+
+
 def app_icon(size):
     c = Canvas(size, size, colour=True)
     c.rect(1, 1, 23, 23, r=4.5, fill=(36, 44, 58, 255))
@@ -789,6 +792,9 @@ def main():
     wordmark(140, 36, False).save(os.path.join(builtin, "logo_140x36.png"), optimize=True)
     wordmark(160, 64, True).save(os.path.join(builtin, "logo_160x64.png"), optimize=True)
     app_icon(116).save(os.path.join(builtin, "app_116x116.png"), optimize=True)
+    # The desktop's icon theme sizes, for the installed menu entry.
+    for size in DESKTOP_ICON_SIZES:
+        app_icon(size).save(os.path.join(builtin, "kt40_%d.png" % size), optimize=True)
 
     with open(os.path.join(out, "files.txt"), "w", encoding="utf-8") as f:
         for src, dst in files:
