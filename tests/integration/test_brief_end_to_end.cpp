@@ -29,7 +29,12 @@ struct BriefEndToEnd : SurfaceEndToEnd {
             return nullptr;
         return brief_page_record();
     }
-    static void tap(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    // A tap as a person makes it: only on what is on screen.
+    static void tap(QWidget* w)
+    {
+        EXPECT_TRUE(w->isVisible()) << w->metaObject()->className();
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
 };
 
 TEST_F(BriefEndToEnd, StripOpensItsChannelPageAndBackReturnsToTheBriefPage)
@@ -106,7 +111,7 @@ TEST_F(BriefEndToEnd, AllTwentySixMetersMoveAndTheFadersFollowTheMixer)
         ASSERT_EQ(meters.size(), 26u);
         // Each meter both lit and changing within a few seconds.
         std::vector<std::set<int>> seen(meters.size());
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {   // checked meter by meter below
             bool all = true;
             for (size_t i = 0; i < meters.size(); ++i) {
                 seen[i].insert(meters[i]->value());

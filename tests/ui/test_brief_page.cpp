@@ -363,6 +363,15 @@ TEST_F(BriefPage, BurstsOfIconAndMembershipChangesCostOneRefreshEach)
     EXPECT_EQ(markers(CHAN_INPUT, 3), "12");
     EXPECT_EQ(markers(CHAN_INPUT, 1), "--");
     EXPECT_EQ(markers(CHAN_OUTPUT, 0), "-2");
+    // Shown means on the strip, whole, whatever size the new icon has.
+    settle();
+    const brief_strip* in3 = strip(CHAN_INPUT, 3);
+    for (const QWidget* w : {static_cast<const QWidget*>(in3->dca_labels[0]), static_cast<const QWidget*>(in3->dca_labels[1]),
+                             static_cast<const QWidget*>(in3->icon)}) {
+        const QRect on_strip(w->mapTo(in3, QPoint()), w->size());
+        EXPECT_FALSE(on_strip.isEmpty());
+        EXPECT_TRUE(in3->rect().contains(on_strip)) << on_strip.x() << "," << on_strip.y() << " " << on_strip.width();
+    }
 }
 
 // ---- the DCA page ----
@@ -494,6 +503,7 @@ TEST_F(DcaPage, ClearRemovesEveryMemberOfThisDcaOnly)
 TEST_F(DcaPage, BackReturnsToWhereThePageWasOpenedFrom)
 {
     open_dca(0);
+    EXPECT_TRUE(d->back->isVisible());
     click(d->back, d->back->rect().center());
     EXPECT_TRUE(page_shown_is(PAGE_BRIEF));
 

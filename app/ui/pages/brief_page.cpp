@@ -34,6 +34,7 @@ constexpr int GAP = 2;
 constexpr int STRIP_PAD = 2;
 constexpr color565 STRIP_BG = 0x4AAD;
 constexpr color565 VALUE_TEXT = 0xFF80;
+constexpr int VALUE_BG_OPA = 140;
 constexpr int VALUE_ABOVE_CENTRE = 8;
 constexpr int METER_COLUMN_PERCENT = 40;
 constexpr int METER_W = 8;
@@ -137,9 +138,10 @@ void refresh_icons(brief_record& r)
         const int slot = chan_slot_of(s->chan_type, s->channel);
         const int icon = param_get(st, static_cast<param_id>(ID_CHAN_ICON + slot));
         const int colour = param_get(st, static_cast<param_id>(ID_CHAN_COLOUR + slot));
-        // strip_icon::set redraws only what differs.
-        s->icon->set(QString::fromUtf8(res_icon_path(icon < res_icon_count() ? icon : 0)), ICON_RECOLOR_OPA,
-                     chan_colour(colour), ICON_ZOOM);
+        // strip_icon::set redraws only what differs; a new size needs a new place.
+        if (s->icon->set(QString::fromUtf8(res_icon_path(icon < res_icon_count() ? icon : 0)), ICON_RECOLOR_OPA,
+                         chan_colour(colour), ICON_ZOOM))
+            s->relayout();
     }
 }
 
@@ -431,8 +433,12 @@ brief_strip::brief_strip(int type, int ch, QWidget* parent) : QWidget(parent), c
     value_label->setAlignment(Qt::AlignCenter);
     value_label->setFont(*font_get(14));
     value_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Over the fader's scale the level must stay legible: a box of the
+    // strip's colour, half transparent so the knob shows through, behind it.
+    value_label->setAutoFillBackground(true);
     QPalette vp = value_label->palette();
     vp.setColor(QPalette::WindowText, qcolor565(VALUE_TEXT));
+    vp.setColor(QPalette::Window, qcolor565(STRIP_BG, VALUE_BG_OPA));
     value_label->setPalette(vp);
 
     name_bar = new QLabel(QString::fromUtf8(chan_default_name(type, ch).c_str()), this);
@@ -445,14 +451,12 @@ brief_strip::brief_strip(int type, int ch, QWidget* parent) : QWidget(parent), c
     np.setColor(QPalette::WindowText, Qt::white);
     name_bar->setPalette(np);
 
+    // Room for both markers, each in its own place: "2" never moves left.
     dca_box = new QWidget(this);
     dca_box->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* markers = new QHBoxLayout(dca_box);
-    markers->setContentsMargins(0, 0, 0, 0);
-    markers->setSpacing(GAP);
+    dca_box->setFixedSize(2 * MARKER_SIZE + GAP, MARKER_SIZE);
     dca_labels = {marker_label("1", dca_box), marker_label("2", dca_box)};
-    for (QLabel* l : dca_labels)
-        markers->addWidget(l);
+    dca_labels[1]->move(MARKER_SIZE + GAP, 0);
 
     icon = new strip_icon(this);
     icon->set({}, ICON_RECOLOR_OPA, 0xFFFF, ICON_ZOOM);
@@ -474,7 +478,6 @@ void brief_strip::relayout()
     for (int m = 0; m < meter_count(); ++m)
         meters[static_cast<size_t>(m)]->setGeometry(column_x + METER_INSET + m * (METER_W + METER_GAP), top, METER_W,
                                                     std::max(0, bottom - top + 1));
-    dca_box->adjustSize();
     dca_box->move(upper.right() + 1 - dca_box->width(), upper.top());
     icon->move(upper.right() + 1 - icon->width(), upper.bottom() + 1 - icon->height());
     const QRect f = fader_w->geometry();

@@ -36,6 +36,8 @@ public:
     strip_icon* icon = nullptr;
 
     int meter_count() const { return meters[1] ? 2 : meters[0] ? 1 : 0; }
+    // Places the children; again after the icon changed its size.
+    void relayout();
 
 signals:
     void clicked();
@@ -47,7 +49,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    void relayout();
     bool pressed = false;
     uint32_t press_ms = 0;
 };

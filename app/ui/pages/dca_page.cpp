@@ -206,11 +206,14 @@ void dca_create(page_object* page, page_id)
     column->addWidget(r.clear, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    // Floating at the top left, with a larger area to hit than the image.
+    // Floating at the top left, with a larger area to hit than the image
+    // (which the button draws centred: the image stays at the page's edge).
     r.back = new image_btn("res/common/img_back.png", BACK_PRESSED, page);
     const QSize img = r.back->sizeHint();
-    r.back->setGeometry(PAGE_PAD, PAGE_PAD - BACK_PAD_Y, img.width() + BACK_PAD_RIGHT, img.height() + 2 * BACK_PAD_Y);
+    r.back->setGeometry(PAGE_PAD - BACK_PAD_RIGHT / 2, PAGE_PAD - BACK_PAD_Y, img.width() + BACK_PAD_RIGHT,
+                        img.height() + 2 * BACK_PAD_Y);
     r.back->raise();
+    r.back->show();   // the page is already shown: a child added now is not
 
     for (dca_key* k : r.keys)
         QObject::connect(k, &QAbstractButton::clicked, page, [k] {
