@@ -28,6 +28,7 @@
 #include "app/ui/pages/network_page.h"
 #include "app/ui/pages/password_dialog.h"
 #include "app/ui/pages/reset_dialog.h"
+#include "app/ui/pages/player_page.h"
 #include "app/ui/pages/sys_page.h"
 #include "app/ui/shell_overlays.h"
 #include "app/ui/status_overlay.h"
@@ -204,6 +205,8 @@ int application_setup(app_core& app, main_window& window, int argc, char** argv)
     if (app.hooks.transport_open)
         app.hooks.transport_open();
     res_icons_init();
+    // The player page's handlers; they do nothing until the page exists.
+    media_set_events(app.media, player_media_events());
     status_overlay_create(window.screen());
     create_root(app, window);
     app.shell.engine_enabled = true;
