@@ -29,10 +29,11 @@ struct BriefEndToEnd : SurfaceEndToEnd {
             return nullptr;
         return brief_page_record();
     }
-    // A tap as a person makes it: only on what is on screen.
+    // A tap as a person makes it: only on what is on screen (a page just
+    // created shows its children a moment later).
     static void tap(QWidget* w)
     {
-        EXPECT_TRUE(w->isVisible()) << w->metaObject()->className();
+        EXPECT_TRUE(QTest::qWaitFor([w] { return w->isVisible(); }, ANSWER_WAIT_MS)) << w->metaObject()->className();
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     }
 };
