@@ -6,8 +6,7 @@
 // read from the mixer named in nativecfg.ini has finished; with --devices,
 // the device list once its search has listed the mixers it found; with
 // --network, the network page, its hotspot dialog and the lock dialog; with
-// --scaled, after the read, the window as it is (layer 1 after start-up, on a
-// scaled desktop) in the screen's own pixels; with --dynamics input 1's
+// --scaled, after the read, layer 1 opened by its button on a scaled desktop, in the screen's own pixels; with --dynamics input 1's
 // dynamics page and aux output 1's page with its compressor; with --player,
 // the player page: the USB disk with its browser once the scan has listed
 // the disk, then Bluetooth and the recorder; with --brief the brief page and
@@ -219,9 +218,10 @@ void shoot_brief(main_window& w)
     });
 }
 
-// The window after start-up with the meters moving, nothing clicked.
+// Layer 1 opened by its button on a scaled desktop, with the meters moving.
 void shoot_scaled(main_window& w)
 {
+    home_page_record()->layer_btns[0]->click();
     QTimer::singleShot(1500, &w, [&w] {
         std::printf("interface scale %.3f, device pixel ratio %.2f\n", w.interface_scale(), w.devicePixelRatioF());
         save(w, "screenshot_scaled_150.png");
