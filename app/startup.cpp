@@ -147,9 +147,7 @@ void connect_system_pages(app_core& app)
 }
 
 // The root page on the active screen with the main holder; home shows
-// itself when added, then the brief page of strip 0. Until the brief page is
-// part of the build, layer 1 ends start-up: selected like any layer, so that
-// what is on screen is live (meters polled) and its button lit.
+// itself when added, then the brief page of strip 0.
 void create_root(app_core& app, main_window& window)
 {
     page_object* root = page_root_create(window.screen());
@@ -178,10 +176,7 @@ void create_root(app_core& app, main_window& window)
     panel_shell_connect(app);
     // Last: the page opened here announces the stored values through the
     // hooks above.
-    if (page_desc_of(PAGE_BRIEF))
-        page_open_brief(0);
-    else
-        page_select_layer(0);
+    page_open_brief(0);
 }
 
 constexpr size_t DISCOVER_SETTING_MAX = 511;

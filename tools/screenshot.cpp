@@ -6,11 +6,11 @@
 // read from the mixer named in nativecfg.ini has finished; with --devices,
 // the device list once its search has listed the mixers it found; with
 // --network, the network page, its hotspot dialog and the lock dialog; with
-// --scaled, after the read, the window as it is (layer 1 after start-up, on a
-// scaled desktop) in the screen's own pixels; with --dynamics input 1's
+// --scaled, after the read, layer 1 opened by its button on a scaled desktop, in the screen's own pixels; with --dynamics input 1's
 // dynamics page and aux output 1's page with its compressor; with --player,
 // the player page: the USB disk with its browser once the scan has listed
-// the disk, then Bluetooth and the recorder.
+// the disk, then Bluetooth and the recorder; with --brief the brief page and
+// DCA 2's assignment page opened from it.
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
@@ -20,6 +20,8 @@
 #include "app/catalogue/param_layout.h"
 #include "app/startup.h"
 #include "app/ui/page_manager.h"
+#include "app/ui/pages/brief_page.h"
+#include "app/ui/pages/dca_page.h"
 #include "app/ui/pages/device_list.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/copy_page.h"
@@ -194,9 +196,32 @@ void shoot_layer(main_window& w, int n)
     });
 }
 
-// The window after start-up with the meters moving, nothing clicked.
+// The brief page with the meters moving, then DCA 2's page opened by a tap
+// on its strip.
+void shoot_brief(main_window& w)
+{
+    page_open_brief(0);
+    QTimer::singleShot(1500, &w, [&w] {
+        save(w, "screenshot_brief.png");
+        brief_record* r = brief_page_record();
+        brief_strip* s = r ? r->strip_of(CHAN_DCA, 1) : nullptr;
+        if (!s) {
+            std::printf("FAILED: no DCA 2 strip\n");
+            w.close();
+            return;
+        }
+        emit s->clicked();   // as a tap on the strip
+        QTimer::singleShot(500, &w, [&w] {
+            save(w, "screenshot_dca.png");
+            w.close();
+        });
+    });
+}
+
+// Layer 1 opened by its button on a scaled desktop, with the meters moving.
 void shoot_scaled(main_window& w)
 {
+    home_page_record()->layer_btns[0]->click();
     QTimer::singleShot(1500, &w, [&w] {
         std::printf("interface scale %.3f, device pixel ratio %.2f\n", w.interface_scale(), w.devicePixelRatioF());
         save(w, "screenshot_scaled_150.png");
@@ -463,6 +488,8 @@ int main(int argc, char** argv)
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_dynamics); };
     else if (mode == "--efx")
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_efx); };
+    else if (mode == "--brief")
+        kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_brief); };
     else if (mode == "--devices")
         kt40_started_hook = [](main_window& w) { shoot_devices(w, 250); };
     else if (mode == "--player")

@@ -315,6 +315,15 @@ page_holder* page_main_holder()
 
 int page_current_layer() { return g_layer; }
 
+void page_set_current_layer(int n)
+{
+    if (n < 0 || n >= PAGE_LAYER_COUNT)
+        return;
+    g_layer = n;
+    if (g_layer_hook)
+        g_layer_hook();
+}
+
 void page_set_layer_hook(std::function<void()> hook) { g_layer_hook = std::move(hook); }
 
 void page_missing_notice() { toast(lang_lookup(PAGE_MISSING_TEXT), COLOR_YELLOW, PAGE_MISSING_NOTICE_MS); }

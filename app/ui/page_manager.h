@@ -196,6 +196,9 @@ page_holder* page_main_holder();
 // Fader layers: the count of the layer tables and the current one.
 constexpr int PAGE_LAYER_COUNT = LAYER_COUNT;
 int page_current_layer();
+// Makes layer n current without showing the layer page, then runs the
+// layer hook (for the brief page's first showing).
+void page_set_current_layer(int n);
 // Called after a layer is selected: refresh the panel's lights and table.
 void page_set_layer_hook(std::function<void()> hook);
 

@@ -1,6 +1,6 @@
 // The first minute at the window, against kt40-mixer (surface_run.h): what
-// is on screen after start-up is live without a click, "进入" without a
-// channel page keeps the layer, a dead link darkens the meters, and on a
+// is on screen after start-up (the brief page) is live without a click,
+// "进入" on layer 1 keeps the layer, a dead link darkens the meters, and on a
 // 150 % desktop the whole interface is seen and a drag lands where it is
 // drawn. The X server of these tests is 1920 x 1080 (see CMakeLists.txt).
 #include <QScreen>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/catalogue/value_codec.h"
+#include "app/ui/pages/brief_page.h"
 #include "app/ui/radio_group.h"
 #include "app/ui/toast.h"
 #include "app/ui/view_switcher.h"
@@ -31,36 +32,51 @@ struct WindowEndToEnd : SurfaceEndToEnd {
         return QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage();
     }
 
-    // Where the meters of the strips are drawn, in the screenshot's pixels.
-    static std::vector<QRect> meter_rects(main_window& w, const std::vector<channel_strip*>& strips)
+    // The brief page's meters, in order.
+    static std::vector<level_meter*> brief_meters()
     {
-        const qreal dpr = w.devicePixelRatioF();
-        std::vector<QRect> out;
-        for (channel_strip* s : strips)
-            for (level_meter* m : s->meters)
-                if (m && m->isVisible()) {
-                    const QRectF in_window =
-                        w.interface_to_window().mapRect(QRectF(m->mapTo(w.surface(), QPoint()), m->size()));
-                    const QRect px = QRectF(in_window.topLeft() * dpr, in_window.size() * dpr).toAlignedRect();
-                    if (w.rect().contains(in_window.toAlignedRect()))
-                        out.push_back(px);
-                }
+        std::vector<level_meter*> out;
+        for (brief_strip* s : brief_page_record()->strips)
+            for (int m = 0; m < s->meter_count(); ++m)
+                out.push_back(s->meters[static_cast<size_t>(m)]);
         return out;
     }
 
-    static bool all_meters_dark(const std::vector<channel_strip*>& strips)
+    // Where the meters are drawn, in the screenshot's pixels.
+    static std::vector<QRect> meter_rects(main_window& w, const std::vector<level_meter*>& meters)
     {
-        for (const channel_strip* s : strips)
-            for (int i = 0; i < STRIP_METERS_MAX; ++i)
-                if (strip_get_meter(s, i) != 0)
-                    return false;
+        const qreal dpr = w.devicePixelRatioF();
+        std::vector<QRect> out;
+        for (level_meter* m : meters)
+            if (m && m->isVisible()) {
+                const QRectF in_window =
+                    w.interface_to_window().mapRect(QRectF(m->mapTo(w.surface(), QPoint()), m->size()));
+                const QRect px = QRectF(in_window.topLeft() * dpr, in_window.size() * dpr).toAlignedRect();
+                if (w.rect().contains(in_window.toAlignedRect()))
+                    out.push_back(px);
+            }
+        return out;
+    }
+
+    static bool all_meters_dark(const std::vector<level_meter*>& meters)
+    {
+        for (const level_meter* m : meters)
+            if (m->value() != 0)
+                return false;
         return true;
     }
 
-    static bool layer_1_lit()
+    static bool lit(int layer)
     {
         const home_record* home = home_page_record();
-        return radio_group_checked(home->nav_group) == home->layer_btns[0];
+        return radio_group_checked(home->nav_group)
+            == (layer < 0 ? home->home_btn : home->layer_btns[static_cast<size_t>(layer)]);
+    }
+
+    static void show_layer_1()
+    {
+        QTest::mouseClick(home_page_record()->layer_btns[0], Qt::LeftButton);
+        ASSERT_TRUE(page_shown_is(PAGE_LAYER));
     }
 };
 
@@ -68,13 +84,13 @@ TEST_F(WindowEndToEnd, AfterStartUpTheMetersMoveWithoutAClick)
 {
     run_surface([](main_window& w) {
         wait_for_read();
-        // Nothing clicked: layer 1 is on screen, selected and named by its button.
-        ASSERT_TRUE(page_shown_is(PAGE_LAYER));
-        EXPECT_TRUE(layer_1_lit());
-        ASSERT_TRUE(QTest::qWaitFor([] { return !all_meters_dark(layer_1_strips()); }, ANSWER_WAIT_MS));
+        // Nothing clicked: the brief page is on screen, named by the home button.
+        ASSERT_TRUE(page_shown_is(PAGE_BRIEF));
+        EXPECT_TRUE(lit(-1));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !all_meters_dark(brief_meters()); }, ANSWER_WAIT_MS));
 
-        const std::vector<QRect> meters = meter_rects(w, layer_1_strips());
-        ASSERT_GE(meters.size(), 8u);
+        const std::vector<QRect> meters = meter_rects(w, brief_meters());
+        ASSERT_EQ(meters.size(), 26u);
         const QImage first = screenshot(w);
         QTest::qWait(1000);
         const QImage second = screenshot(w);
@@ -91,6 +107,7 @@ TEST_F(WindowEndToEnd, EnterOnInput2KeepsLayer1)
 {
     run_surface([](main_window& w) {
         wait_for_read();
+        show_layer_1();
         channel_strip* in2 = strip_in(w, CHAN_INPUT, 1);
         channel_strip* digi = strip_in(w, CHAN_INPUT, 24);   // first strip of layer 2
         ASSERT_TRUE(in2 && digi);
@@ -100,7 +117,7 @@ TEST_F(WindowEndToEnd, EnterOnInput2KeepsLayer1)
         EXPECT_EQ(view_visible_index(layer_page_record()->pager), 0);
         EXPECT_EQ(page_current_layer(), 0);
         EXPECT_FALSE(digi->isVisible());
-        EXPECT_TRUE(layer_1_lit());
+        EXPECT_TRUE(lit(0));
         if (page_desc_of(PAGE_INPUT)) {
             EXPECT_TRUE(page_shown_is(PAGE_INPUT));
         } else {
@@ -117,13 +134,13 @@ TEST_F(WindowEndToEnd, StoppingTheMixerDarkensTheMetersWithinTheLinkTimeout)
 {
     run_surface([this](main_window&) {
         wait_for_read();
-        ASSERT_TRUE(QTest::qWaitFor([] { return !all_meters_dark(layer_1_strips()); }, ANSWER_WAIT_MS));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !all_meters_dark(brief_meters()); }, ANSWER_WAIT_MS));
         const auto stopped = std::chrono::steady_clock::now();
         mixer.stop();
         // Down 5.1 s after the last report, seen at the next 1 s tick; then
         // the meters fall to nothing in at most half a second.
         const uint32_t limit = LINK_TIMEOUT_MS + SUPERVISION_PERIOD_MS + 500;
-        EXPECT_TRUE(QTest::qWaitFor([] { return all_meters_dark(layer_1_strips()); }, static_cast<int>(limit) + 500));
+        EXPECT_TRUE(QTest::qWaitFor([] { return all_meters_dark(brief_meters()); }, static_cast<int>(limit) + 500));
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stopped);
         std::fprintf(stderr, "meters dark %lld ms after the mixer stopped\n", static_cast<long long>(ms.count()));
         EXPECT_FALSE(home_page_record()->online);
@@ -141,6 +158,7 @@ TEST_F(WindowEndToEnd, At150PercentTheWholeWindowIsSeenAndADragLandsUnderThePoin
         ASSERT_DOUBLE_EQ(screen->devicePixelRatio(), 1.5);
         ASSERT_EQ(screen->geometry().size(), QSize(1280, 720)) << "a 1920 x 1080 screen";
         wait_for_read();
+        show_layer_1();
         QTest::qWait(200);   // the window has its size
 
         // The window lies on the screen, and every strip of layer 1 in the

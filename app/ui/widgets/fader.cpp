@@ -83,6 +83,20 @@ void fader::set_show_labels(bool on)
     update();
 }
 
+void fader::set_card(color565 bg, uint8_t opa, int border_w)
+{
+    card_bg = bg;
+    card_opa = opa;
+    card_border_w = border_w;
+    update();
+}
+
+void fader::set_scale_color(color565 c)
+{
+    tick_color = c;
+    update();
+}
+
 void fader::resizeEvent(QResizeEvent*) { relayout(); }
 
 void fader::changeEvent(QEvent* e)
@@ -100,9 +114,11 @@ QRect fader::knob_rect() const
 
 void fader::paint_card(QPainter& p) const
 {
+    if (card_opa == 0 && card_border_w <= 0)
+        return;
     const qreal half = card_border_w / 2.0;
     p.setPen(card_border_w > 0 ? QPen(qcolor565(card_border), card_border_w) : QPen(Qt::NoPen));
-    p.setBrush(qcolor565(card_bg));
+    p.setBrush(card_opa ? QBrush(qcolor565(card_bg, card_opa)) : QBrush(Qt::NoBrush));
     p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), card_radius - half,
                       card_radius - half);
 }

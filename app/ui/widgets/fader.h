@@ -34,6 +34,11 @@ public:
     // Card padding on all four sides (16 by default).
     void set_padding(int px);
     void set_show_labels(bool on);
+    // The card behind the fader; opacity 0 leaves it out (a fader drawn
+    // straight on its strip).
+    void set_card(color565 bg, uint8_t opa, int border_w);
+    // Ticks and scale labels.
+    void set_scale_color(color565 c);
 
     QSize sizeHint() const override { return {130, 130}; }
 
@@ -59,6 +64,7 @@ private:
     int card_radius = 8;
     int card_border_w = 2;
     color565 card_bg = 0xFFFF;
+    uint8_t card_opa = 255;
     color565 card_border = PALETTE_GREY_LIGHTEN_2;
     int pad = 16;
 
