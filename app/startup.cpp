@@ -23,10 +23,12 @@
 #include "app/ui/pages/copy_page.h"
 #include "app/ui/pages/device_list.h"
 #include "app/ui/pages/headphone_popup.h"
+#include "app/ui/pages/channel_edit.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/scene_page.h"
 #include "app/ui/pages/network_page.h"
 #include "app/ui/pages/password_dialog.h"
+#include "app/ui/pages/rename_dialog.h"
 #include "app/ui/pages/reset_dialog.h"
 #include "app/ui/pages/sys_page.h"
 #include "app/ui/shell_overlays.h"
@@ -211,6 +213,8 @@ int application_setup(app_core& app, main_window& window, int argc, char** argv)
     res_icons_init();
     status_overlay_create(window.screen());
     create_root(app, window);
+    page_rename_dialog_hook() = rename_dialog_open;
+    home_page_hooks().close_rename_dialog = rename_dialog_close;
     app.shell.engine_enabled = true;
     setup_device_list(app);
     // The wheel is encoder 2 of the panel.

@@ -25,3 +25,11 @@ std::string trim(std::string_view s)
     const size_t e = s.find_last_not_of(ws);
     return std::string(s.substr(b, e - b + 1));
 }
+
+bool name_text_take(std::string_view text, size_t max_bytes, std::string* out)
+{
+    if (text.find('\0') != std::string_view::npos)
+        return false;
+    *out = utf8_cut(text, max_bytes);
+    return true;
+}
