@@ -52,7 +52,7 @@ struct SendEndToEnd : SurfaceEndToEnd {
     static bool strip_shows_rename(main_window& w)
     {
         channel_strip* s = strip_in(w, CHAN_INPUT, 1);
-        return s && s->badge->text() == QString::fromUtf8(NAME) &&
+        return s && s->name_label->text() == QString::fromUtf8(NAME) &&
                s->chan_icon->source() == QString::fromUtf8(res_icon_path(ICON)) &&
                s->chan_icon->recolor() == chan_colour(COLOUR);
     }
@@ -100,7 +100,7 @@ TEST_F(SendEndToEnd, RenameInputTwoSurvivesARestartOfBoth)
         wait_for_read();
         QTest::mouseClick(home_page_record()->layer_btns[0], Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&w] { return strip_shows_rename(w); }, ANSWER_WAIT_MS))
-            << "strip: " << (strip_in(w, CHAN_INPUT, 1) ? strip_in(w, CHAN_INPUT, 1)->badge->text().toStdString() : "none");
+            << "strip: " << (strip_in(w, CHAN_INPUT, 1) ? strip_in(w, CHAN_INPUT, 1)->name_label->text().toStdString() : "none");
     });
 }
 
@@ -169,8 +169,12 @@ TEST_F(SendEndToEnd, AddingAuxThreeToTheVolumeLink)
         click(out->aux_link);
         outlink_record* l = outlink_page_record();
         ASSERT_NE(l, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([l] { return l->buttons[2]->isVisible() && l->buttons[0]->isChecked(); },
-                                    ANSWER_WAIT_MS));
+        // The page asks for the word again; its answer is awaited, as a person
+        // looking at the buttons would.
+        ASSERT_TRUE(QTest::qWaitFor([l] {
+            return l->buttons[2]->isVisible() && !ui_core()->store.read_set.is_pending(ID_AUX_VOLUME_LINK);
+        }, ANSWER_WAIT_MS));
+        ASSERT_TRUE(l->buttons[0]->isChecked());
         click(l->buttons[2]);
         EXPECT_TRUE(QTest::qWaitFor([this] { return mixer.get(ID_AUX_VOLUME_LINK) == 0b000101; }, ANSWER_WAIT_MS))
             << "mixer has " << mixer.get(ID_AUX_VOLUME_LINK);
