@@ -4,12 +4,17 @@
 #include <QPalette>
 #include <algorithm>
 
+#include "app/catalogue/chan_names.h"
 #include "app/catalogue/param_step.h"
 #include "app/catalogue/value_codec.h"
 #include "app/catalogue/value_text.h"
+#include "app/core/app_core.h"
 #include "app/curves/chan_colour.h"
+#include "app/curves/strip_maths.h"
+#include "app/protocol/defaults.h"
 #include "app/res/res_paths.h"
 #include "app/ui/page_manager.h"
+#include "app/ui/text_entry.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/buttons.h"
 #include "app/ui/widgets/channel_strip.h"
@@ -31,25 +36,30 @@ constexpr int STRIP_MAX_W = 140;
 constexpr int STRIP_PERCENT = 12;
 constexpr int HEADER_H = 44;
 constexpr int HEADER_BTN_W = 120;
-constexpr int TAB_H = 156;   // room for two-line family names ("BUTTER\nWORTH")
 constexpr uint8_t ICON_RECOLOR_OPA = 204;
 constexpr uint16_t ICON_ZOOM = 256;
+constexpr uint32_t METER_REQUEST_MS = 50;
+constexpr uint32_t METER_DISPLAY_MS = 20;
 constexpr int FREQ_KIND_HPF = 20, FREQ_KIND_LPF = 21, FREQ_KIND_EQ = 22, GAIN_KIND_EQ = 23;
 
 // Offsets from the high-pass type code.
 constexpr int HPF_FREQ = 1, LPF_TYPE = 2, LPF_FREQ = 3;
+
+constexpr const char* TAB_TITLES[EQ_TAB_BAND1 + EQ_BANDS_MAX] = {"高通", "低通", "1", "2", "3", "4", "5", "6", "7"};
 
 eq_curve* pass_curve(const eq_section& e, int tab)
 {
     return tab == EQ_TAB_HPF ? eq_graph_get_hpf(e.graph) : eq_graph_get_lpf(e.graph);
 }
 
+option_box* tab_box(const eq_section& e, int tab) { return e.tabs[static_cast<size_t>(tab)]; }
+
 // A pass filter's type (lines 1 and 2 of its tab) and its curve's shape.
 void show_filter_type(eq_section& e, int tab, uint16_t value)
 {
     const filter_texts t = filter_text(value);
-    option_box_set_option(e.tabs[static_cast<size_t>(tab)], 1, t.family.c_str());
-    option_box_set_option(e.tabs[static_cast<size_t>(tab)], 2, t.slope.c_str());
+    option_box_set_option(tab_box(e, tab), 1, t.family.c_str());
+    option_box_set_option(tab_box(e, tab), 2, t.slope.c_str());
     if (eq_curve* c = pass_curve(e, tab))
         eq_curve_set_shape(*c, value);
 }
@@ -57,7 +67,7 @@ void show_filter_type(eq_section& e, int tab, uint16_t value)
 // Line `line` of a tab: the value's text and its position.
 void show_tab_line(eq_section& e, param_values v, int tab, int line, param_id id)
 {
-    option_box* b = e.tabs[static_cast<size_t>(tab)];
+    option_box* b = tab_box(e, tab);
     option_box_set_option(b, line, param_text(v, id).c_str());
     option_box_set_bar(b, line, param_slider_percent(v, id));
 }
@@ -71,11 +81,13 @@ void show_pass_freq(eq_section& e, param_values v, int tab, param_id id)
         eq_curve_set_freq(*c, param_value(v, id));
 }
 
+// A band's frequency, gain or Q; its fourth code (and any band without a
+// tab) is not shown.
 bool show_band(eq_section& e, param_values v, param_code code, param_id id)
 {
     const int offset = code - e.codes.band_first;
     const int k = offset / 4, what = offset % 4;
-    if (offset < 0 || k >= EQ_TAB_BANDS || what > 2)
+    if (offset < 0 || k >= e.bands() || what > 2)
         return false;
     show_tab_line(e, v, EQ_TAB_BAND1 + k, what, id);
     eq_curve* c = eq_graph_get_band(e.graph, k);
@@ -89,6 +101,26 @@ bool show_band(eq_section& e, param_values v, param_code code, param_id id)
     else
         eq_curve_set_q(*c, x);
     return true;
+}
+
+// Writes the dragged curve's values; its tab, or −1.
+int graph_write(eq_section& e, param_store& st, const eq_curve* c)
+{
+    if (c == eq_graph_get_hpf(e.graph)) {
+        param_set(st, e.id_of(e.codes.hpf_type + HPF_FREQ), value_encode(FREQ_KIND_HPF, c->freq));
+        return EQ_TAB_HPF;
+    }
+    if (c == eq_graph_get_lpf(e.graph)) {
+        param_set(st, e.id_of(e.codes.hpf_type + LPF_FREQ), value_encode(FREQ_KIND_LPF, c->freq));
+        return EQ_TAB_LPF;
+    }
+    for (int k = 0; k < eq_graph_band_count(e.graph) && k < e.bands(); ++k)
+        if (eq_graph_get_band(e.graph, k) == c) {
+            param_set(st, e.id_of(e.codes.band_first + 4 * k), value_encode(FREQ_KIND_EQ, c->freq));
+            param_set(st, e.id_of(e.codes.band_first + 4 * k + 1), value_encode(GAIN_KIND_EQ, c->gain));
+            return EQ_TAB_BAND1 + k;
+        }
+    return -1;
 }
 
 }  // namespace
@@ -126,7 +158,7 @@ value_box* chan_value_box(QWidget* parent, const char* value)
     return b;
 }
 
-chan_page_frame chan_page_frame_create(page_object* page, timer_list& timers)
+chan_page_frame chan_page_frame_create(page_object* page)
 {
     chan_page_frame f;
     page->setAutoFillBackground(true);
@@ -142,7 +174,6 @@ chan_page_frame chan_page_frame_create(page_object* page, timer_list& timers)
     f.column->setContentsMargins(0, 0, 0, 0);
     f.column->setSpacing(ROW_GAP);
     h->addWidget(f.editing, 1);
-    f.pad = new step_pad(f.editing, timers);
 
     channel_strip* s = strip_create(page);
     f.strip = s;
@@ -154,6 +185,17 @@ chan_page_frame chan_page_frame_create(page_object* page, timer_list& timers)
     size_strip();
     new resize_watch(page, size_strip);
     return f;
+}
+
+step_pad* chan_page_add_controls(const chan_page_frame& f, QWidget* controls, timer_list& timers)
+{
+    auto* lower = new QHBoxLayout;
+    lower->setSpacing(PAGE_GAP);
+    lower->addWidget(controls, 1);
+    auto* pad = new step_pad(f.editing, timers);
+    lower->addWidget(pad);
+    f.column->addLayout(lower);
+    return pad;
 }
 
 QWidget* chan_header_create(QWidget* parent, image_btn** back, text_btn** reset, text_btn** bypass)
@@ -190,6 +232,32 @@ void chan_show_icon(channel_strip* s, const param_store& st, int slot)
                    ICON_ZOOM);
 }
 
+void chan_edit_badge(channel_strip* s, app_core& core, int chan_type, const int& channel)
+{
+    const int slot = chan_slot_of(chan_type, channel);
+    strip_label* badge = s->badge;
+    const int* ch = &channel;
+    edit_text(
+        [s, &core, chan_type, ch, slot](QWidget*, uint16_t, uint16_t, void*, const std::string& text) {
+            strip_set_badge(s, text.empty() ? chan_default_name(chan_type, *ch).c_str() : text.c_str());
+            link_set_channel_name_announce(core.engine, slot, text);
+        },
+        ui_screen_area(badge), badge, static_cast<uint16_t>(slot), EDIT_ALLOW_EMPTY | EDIT_COMMIT_ON_CLICK_OUTSIDE,
+        nullptr, badge->text().toStdString());
+}
+
+void chan_set_defaults(param_store& st, int chan_type, int channel, param_code first, param_code last)
+{
+    for (param_code code = first; code <= last; ++code) {
+        const param_id id = param_id_of(chan_type, channel, code);
+        param_set(st, id, default_of(id));
+    }
+}
+
+// ---- meters ----
+
+bool chan_meters_live(const app_core& core) { return core.shell.link_alive && core.store.read_finished; }
+
 int8_t chan_meter_byte(const param_store& st, int chan_type, int channel)
 {
     int byte = 0;
@@ -200,15 +268,37 @@ int8_t chan_meter_byte(const param_store& st, int chan_type, int channel)
     return static_cast<int8_t>(byte ? w >> 8 : w & 0xFF);
 }
 
+void chan_show_meter(channel_strip* s, int index, int8_t byte)
+{
+    strip_set_meter(s, index, meter_fall(strip_get_meter(s, index), meter_segments(static_cast<uint8_t>(byte))));
+}
+
+void chan_meter_timers_start(timer_list& timers, timer_id& request, timer_id& display,
+                             std::function<void()> on_request, std::function<void()> on_display)
+{
+    if (request == TIMER_NONE)
+        request = timer_start_repeating(timers, METER_REQUEST_MS, std::move(on_request));
+    if (display == TIMER_NONE)
+        display = timer_start_repeating(timers, METER_DISPLAY_MS, std::move(on_display));
+}
+
+void chan_meter_timers_stop(timer_list& timers, timer_id& request, timer_id& display)
+{
+    timer_stop(timers, request);
+    timer_stop(timers, display);
+    request = display = TIMER_NONE;
+}
+
 // ---- filters and EQ ----
 
-void eq_section_create(eq_section& e, QWidget* parent, timer_list& timers)
+void eq_section_create(eq_section& e, QWidget* parent, timer_list& timers, std::initializer_list<double> band_freqs)
 {
     e.graph = eq_graph_create(parent, timers);
     e.graph->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     eq_graph_set_color(e.graph, PALETTE_RED);
-    for (double f : {50.0, 223.6, 1000.0, 4472.1})
-        eq_graph_add_band(e.graph, f, 0, 1);
+    for (double f : band_freqs)
+        if (eq_graph_band_count(e.graph) < EQ_BANDS_MAX)
+            eq_graph_add_band(e.graph, f, 0, 1);
     eq_graph_add_hpf(e.graph, 23, 8);
     eq_graph_add_lpf(e.graph, 16000, 9);
 }
@@ -216,19 +306,21 @@ void eq_section_create(eq_section& e, QWidget* parent, timer_list& timers)
 QHBoxLayout* eq_section_tab_row(eq_section& e, QWidget* parent)
 {
     auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(ROW_GAP);
-    const char* titles[EQ_TAB_COUNT] = {"高通", "低通", "1", "2", "3", "4"};
-    for (int i = 0; i < EQ_TAB_COUNT; ++i) {
+    e.tabs.clear();
+    const int count = EQ_TAB_BAND1 + std::min(eq_graph_band_count(e.graph), EQ_BANDS_MAX);
+    for (int i = 0; i < count; ++i) {
         option_box* b = option_box_create(parent);
-        option_box_set_title(b, lang_lookup(titles[i]));
+        option_box_set_title(b, lang_lookup(TAB_TITLES[i]));
         for (int line = 0; line < 3; ++line)
             option_box_set_option(b, line, "");
-        b->setFixedHeight(TAB_H);
-        e.tabs[static_cast<size_t>(i)] = b;
+        b->setFixedHeight(EQ_TAB_H);
+        e.tabs.push_back(b);
         row->addWidget(b);
     }
     // The low-pass frequency's bar grows from the right: it cuts from the top.
-    option_box_set_anchor(e.tabs[EQ_TAB_LPF], 0, true);
+    option_box_set_anchor(tab_box(e, EQ_TAB_LPF), 0, true);
     return row;
 }
 
@@ -250,15 +342,15 @@ bool eq_section_show(eq_section& e, param_values v, param_code code, param_id id
 
 int eq_section_tab_of(const eq_section& e, const QAbstractButton* m)
 {
-    for (int i = 0; i < EQ_TAB_COUNT; ++i)
-        if (m == e.tabs[static_cast<size_t>(i)])
-            return i;
+    for (size_t i = 0; i < e.tabs.size(); ++i)
+        if (m == e.tabs[i])
+            return static_cast<int>(i);
     return -1;
 }
 
 edit_target eq_section_target(const eq_section& e, int tab)
 {
-    option_box* b = e.tabs[static_cast<size_t>(tab)];
+    option_box* b = tab_box(e, tab);
     const int mode = option_box_get_selected(b);
     edit_target t;
     t.anchor = b;
@@ -280,21 +372,12 @@ edit_target eq_section_target(const eq_section& e, int tab)
     return t;
 }
 
-int eq_section_graph_write(eq_section& e, param_store& st, const eq_curve* c)
+int eq_section_drag(eq_section& e, param_store& st, channel_edit& edit, const eq_curve* c)
 {
-    if (c == eq_graph_get_hpf(e.graph)) {
-        param_set(st, e.id_of(e.codes.hpf_type + HPF_FREQ), value_encode(FREQ_KIND_HPF, c->freq));
-        return EQ_TAB_HPF;
-    }
-    if (c == eq_graph_get_lpf(e.graph)) {
-        param_set(st, e.id_of(e.codes.hpf_type + LPF_FREQ), value_encode(FREQ_KIND_LPF, c->freq));
-        return EQ_TAB_LPF;
-    }
-    for (int k = 0; k < eq_graph_band_count(e.graph) && k < EQ_TAB_BANDS; ++k)
-        if (eq_graph_get_band(e.graph, k) == c) {
-            param_set(st, e.id_of(e.codes.band_first + 4 * k), value_encode(FREQ_KIND_EQ, c->freq));
-            param_set(st, e.id_of(e.codes.band_first + 4 * k + 1), value_encode(GAIN_KIND_EQ, c->gain));
-            return EQ_TAB_BAND1 + k;
-        }
-    return -1;
+    const int tab = graph_write(e, st, c);
+    if (tab < 0 || edit.checked() == tab_box(e, tab))
+        return -1;
+    option_box_set_selected(tab_box(e, tab), 0);
+    edit.click(tab_box(e, tab));
+    return tab;
 }

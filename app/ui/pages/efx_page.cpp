@@ -11,15 +11,12 @@
 #include "app/catalogue/value_codec.h"
 #include "app/catalogue/value_text.h"
 #include "app/core/app_core.h"
-#include "app/curves/strip_maths.h"
-#include "app/protocol/defaults.h"
 #include "app/ui/pages/channel_edit.h"
 #include "app/ui/pages/fx_list_dialog.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/sub_page.h"
 #include "app/ui/press_timer.h"
 #include "app/ui/radio_group.h"
-#include "app/ui/text_entry.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/ui_font.h"
 #include "app/ui/widgets/buttons.h"
@@ -34,12 +31,9 @@ namespace {
 
 constexpr color565 BADGE_FX = 0xF567;
 constexpr color565 EDIT_PRESSED = 0x051F;
-constexpr int PAGE_GAP = 8;
 constexpr int ROW_GAP = 6;
 constexpr int SELECT_FONT_PX = 18;
 constexpr int METER_MAX = 120;
-constexpr uint32_t METER_REQUEST_MS = 50;
-constexpr uint32_t METER_DISPLAY_MS = 20;
 constexpr int FADER_KIND = 15;
 constexpr int AUX_SENDS = 6;
 
@@ -162,46 +156,32 @@ edit_target target_of(efx_record& r, QAbstractButton* m)
 
 // ---- meters ----
 
-bool meters_live(const efx_record& r) { return r.core->shell.link_alive && r.core->store.read_finished; }
-
 void request_meters(efx_record& r)
 {
-    if (meters_live(r))
+    if (chan_meters_live(*r.core))
         param_request(r.core->store, static_cast<param_id>(meter_id_of(CHAN_FX, r.channel, nullptr)));
 }
 
 void show_meters(efx_record& r)
 {
-    if (!meters_live(r))
-        return;
-    const int8_t level = chan_meter_byte(r.core->store, CHAN_FX, r.channel);
-    strip_set_meter(r.strip, 0, meter_fall(strip_get_meter(r.strip, 0), meter_segments(static_cast<uint8_t>(level))));
+    if (chan_meters_live(*r.core))
+        chan_show_meter(r.strip, 0, chan_meter_byte(r.core->store, CHAN_FX, r.channel));
 }
 
 void start_meter_timers(efx_record& r)
 {
-    if (r.meter_request_timer == TIMER_NONE)
-        r.meter_request_timer = timer_start_repeating(r.core->timers, METER_REQUEST_MS, [&r] { request_meters(r); });
-    if (r.meter_display_timer == TIMER_NONE)
-        r.meter_display_timer = timer_start_repeating(r.core->timers, METER_DISPLAY_MS, [&r] { show_meters(r); });
+    chan_meter_timers_start(r.core->timers, r.meter_request_timer, r.meter_display_timer, [&r] { request_meters(r); },
+                            [&r] { show_meters(r); });
 }
 
 void stop_meter_timers(efx_record& r)
 {
-    timer_stop(r.core->timers, r.meter_request_timer);
-    timer_stop(r.core->timers, r.meter_display_timer);
-    r.meter_request_timer = r.meter_display_timer = TIMER_NONE;
+    chan_meter_timers_stop(r.core->timers, r.meter_request_timer, r.meter_display_timer);
 }
 
 // ---- user actions ----
 
-void act_reset(efx_record& r)
-{
-    for (int code = C_RESET_FIRST; code <= C_RESET_LAST; ++code) {
-        const param_id id = id_of(r, code);
-        param_set(r.core->store, id, default_of(id));
-    }
-}
+void act_reset(efx_record& r) { chan_set_defaults(r.core->store, CHAN_FX, r.channel, C_RESET_FIRST, C_RESET_LAST); }
 
 // The button's new state is the truth: bypass on means the EQ is off.
 void act_bypass(efx_record& r)
@@ -255,19 +235,6 @@ void choose_type(efx_record& r, int entry)
     r.type_write = false;
 }
 
-void act_badge(efx_record& r)
-{
-    const int slot = chan_slot_of(CHAN_FX, r.channel);
-    strip_label* badge = r.strip->badge;
-    edit_text(
-        [&r, slot](QWidget*, uint16_t, uint16_t, void*, const std::string& text) {
-            strip_set_badge(r.strip, text.empty() ? chan_default_name(CHAN_FX, r.channel).c_str() : text.c_str());
-            link_set_channel_name_announce(r.core->engine, slot, text);
-        },
-        ui_screen_area(badge), badge, static_cast<uint16_t>(slot), EDIT_ALLOW_EMPTY | EDIT_COMMIT_ON_CLICK_OUTSIDE,
-        nullptr, badge->text().toStdString());
-}
-
 void on_strip_action(channel_strip* s, int action, void* user)
 {
     efx_record& r = *static_cast<efx_record*>(user);
@@ -275,7 +242,7 @@ void on_strip_action(channel_strip* s, int action, void* user)
     switch (action) {
     case STRIP_ACT_MUTE: param_set(st, id_of(r, C_ON), strip_get_mute(s) ? 0 : 1); break;
     case STRIP_ACT_SOLO: chan_toggle_solo(st, CHAN_FX, r.channel); break;
-    case STRIP_ACT_BADGE: act_badge(r); break;
+    case STRIP_ACT_BADGE: chan_edit_badge(s, *r.core, CHAN_FX, r.channel); break;
     case STRIP_ACT_FADER: {
         const param_id id = id_of(r, C_FADER);
         const uint16_t flags = param_get(st, id) & LEVEL_FLAGS;
@@ -290,16 +257,8 @@ void on_strip_action(channel_strip* s, int action, void* user)
 void on_graph_event(eq_graph*, int code, eq_curve* c, void* user)
 {
     efx_record& r = *static_cast<efx_record*>(user);
-    if (code != EQ_EVENT_CHANGED)
-        return;
-    const int tab = eq_section_graph_write(r.eq, r.core->store, c);
-    if (tab < 0)
-        return;
-    option_box* b = r.eq.tabs[static_cast<size_t>(tab)];
-    if (r.edit->checked() == b)
-        return;
-    option_box_set_selected(b, 0);
-    r.edit->click(b);
+    if (code == EQ_EVENT_CHANGED)
+        eq_section_drag(r.eq, r.core->store, *r.edit, c);
 }
 
 // Stepping: the program box steps the program, and a new program goes to
@@ -423,8 +382,7 @@ void efx_create(page_object* page, page_id)
 
     r.eq.chan_type = CHAN_FX;
     r.eq.codes = {C_HPF_TYPE, C_BAND_FIRST};
-    const chan_page_frame f = chan_page_frame_create(page, r.core->timers);
-    r.pad = f.pad;
+    const chan_page_frame f = chan_page_frame_create(page);
     r.strip = f.strip;
     strip_set_event_cb(r.strip, on_strip_action, &r);
     r.strip->set_knob_image("res/assets/slider/normal/img_slider_gold.png");
@@ -435,14 +393,10 @@ void efx_create(page_object* page, page_id)
     strip_set_meter_range(r.strip, -1, 0, METER_MAX);
 
     f.column->addWidget(chan_header_create(f.editing, &r.back, &r.reset, &r.bypass));
-    eq_section_create(r.eq, f.editing, r.core->timers);
+    eq_section_create(r.eq, f.editing, r.core->timers, {50.0, 223.6, 1000.0, 4472.1});
     eq_graph_set_event_cb(r.eq.graph, on_graph_event, &r);
     f.column->addWidget(r.eq.graph, 1);
-    auto* lower = new QHBoxLayout;
-    lower->setSpacing(PAGE_GAP);
-    lower->addWidget(build_controls(r, f.editing), 1);
-    lower->addWidget(r.pad);
-    f.column->addLayout(lower);
+    r.pad = chan_page_add_controls(f, build_controls(r, f.editing), r.core->timers);
 
     r.programs = new fx_list_dialog(ui_screen());
     r.types = new fx_list_dialog(ui_screen());

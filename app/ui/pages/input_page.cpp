@@ -1,6 +1,5 @@
 #include "app/ui/pages/input_page.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -10,15 +9,9 @@
 #include "app/catalogue/chan_names.h"
 #include "app/catalogue/links.h"
 #include "app/catalogue/param_layout.h"
-#include "app/catalogue/param_step.h"
 #include "app/catalogue/value_codec.h"
-#include "app/catalogue/value_text.h"
 #include "app/core/app_core.h"
-#include "app/curves/chan_colour.h"
-#include "app/curves/strip_maths.h"
-#include "app/protocol/defaults.h"
 #include "app/protocol/layers.h"
-#include "app/res/res_paths.h"
 #include "app/ui/pages/channel_edit.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/sub_page.h"
@@ -37,11 +30,8 @@
 namespace {
 
 constexpr color565 BADGE_MONO = 0x8410;
-constexpr int PAGE_GAP = 8;
 constexpr int ROW_GAP = 6;
 constexpr int METER_MAX = 120;
-constexpr uint32_t METER_REQUEST_MS = 50;
-constexpr uint32_t METER_DISPLAY_MS = 20;
 constexpr int FADER_KIND = 15, PAN_KIND = 2;
 constexpr uint16_t SEND_P_FLAG = 0x8000;
 constexpr int AUX_SENDS = 6;
@@ -50,7 +40,7 @@ constexpr int AUX_SENDS = 6;
 constexpr int C_PHANTOM = 1, C_GAIN = 4, C_PHASE = 5, C_ON = 6, C_PAN = 7, C_FADER = 8;
 constexpr int C_MAIN_R = 18, C_SOLO = 19;
 constexpr int C_EQ_ON = 32, C_HPF_TYPE = 34;
-constexpr int C_BAND_FIRST = 39;   // bands 0–3 are shown; band 4 (codes 55–57) is not
+constexpr int C_BAND_FIRST = 39;   // bands 0–3; band 4 (codes 55–57) is not shown
 constexpr int C_EQ_FIRST = 32, C_LAST = 57;
 constexpr int INPUT_CODES = 58;
 // Fixed stereo pair whose meters read two words: channel 12 also shows 14 and 15.
@@ -141,7 +131,7 @@ edit_target target_of(input_record& r, QAbstractButton* m)
 
 // ---- meters ----
 
-bool meters_live(const input_record& r) { return r.core->shell.link_alive && r.core->store.read_finished; }
+bool meters_live(const input_record& r) { return chan_meters_live(*r.core); }
 
 void request_meters(input_record& r)
 {
@@ -165,36 +155,25 @@ void show_meters(input_record& r)
         left = std::max(left, meter_byte(st, TWO_WORD_METER_EXTRA));
         right = std::max(right, meter_byte(st, TWO_WORD_METER_EXTRA + 1));
     }
-    strip_set_meter(r.strip, 0, meter_fall(strip_get_meter(r.strip, 0), meter_segments(static_cast<uint8_t>(left))));
+    chan_show_meter(r.strip, 0, left);
     if (first_of_pair(r))
-        strip_set_meter(r.strip, 1,
-                        meter_fall(strip_get_meter(r.strip, 1), meter_segments(static_cast<uint8_t>(right))));
+        chan_show_meter(r.strip, 1, right);
 }
 
 void start_meter_timers(input_record& r)
 {
-    if (r.meter_request_timer == TIMER_NONE)
-        r.meter_request_timer = timer_start_repeating(r.core->timers, METER_REQUEST_MS, [&r] { request_meters(r); });
-    if (r.meter_display_timer == TIMER_NONE)
-        r.meter_display_timer = timer_start_repeating(r.core->timers, METER_DISPLAY_MS, [&r] { show_meters(r); });
+    chan_meter_timers_start(r.core->timers, r.meter_request_timer, r.meter_display_timer, [&r] { request_meters(r); },
+                            [&r] { show_meters(r); });
 }
 
 void stop_meter_timers(input_record& r)
 {
-    timer_stop(r.core->timers, r.meter_request_timer);
-    timer_stop(r.core->timers, r.meter_display_timer);
-    r.meter_request_timer = r.meter_display_timer = TIMER_NONE;
+    chan_meter_timers_stop(r.core->timers, r.meter_request_timer, r.meter_display_timer);
 }
 
 // ---- user actions ----
 
-void act_reset(input_record& r)
-{
-    for (int code = C_EQ_FIRST; code <= C_LAST; ++code) {
-        const param_id id = id_of(r, code);
-        param_set(r.core->store, id, default_of(id));
-    }
-}
+void act_reset(input_record& r) { chan_set_defaults(r.core->store, CHAN_INPUT, r.channel, C_EQ_FIRST, C_LAST); }
 
 void act_bypass(input_record& r)
 {
@@ -235,19 +214,6 @@ void act_dynamics(input_record& r)
     r.edit->deselect();
 }
 
-void act_badge(input_record& r)
-{
-    const int slot = chan_slot_of(CHAN_INPUT, r.channel);
-    strip_label* badge = r.strip->badge;
-    edit_text(
-        [&r, slot](QWidget*, uint16_t, uint16_t, void*, const std::string& text) {
-            strip_set_badge(r.strip, text.empty() ? chan_default_name(CHAN_INPUT, r.channel).c_str() : text.c_str());
-            link_set_channel_name_announce(r.core->engine, slot, text);
-        },
-        ui_screen_area(badge), badge, static_cast<uint16_t>(slot), EDIT_ALLOW_EMPTY | EDIT_COMMIT_ON_CLICK_OUTSIDE,
-        nullptr, badge->text().toStdString());
-}
-
 void on_strip_action(channel_strip* s, int action, void* user)
 {
     input_record& r = *static_cast<input_record*>(user);
@@ -256,7 +222,7 @@ void on_strip_action(channel_strip* s, int action, void* user)
     case STRIP_ACT_MUTE: param_set(st, id_of(r, C_ON), strip_get_mute(s) ? 0 : 1); break;
     case STRIP_ACT_SOLO: chan_toggle_solo(st, CHAN_INPUT, r.channel); break;
     case STRIP_ACT_PHANTOM: param_set(st, id_of(r, C_PHANTOM), strip_get_phantom(s) ? 1 : 0); break;
-    case STRIP_ACT_BADGE: act_badge(r); break;
+    case STRIP_ACT_BADGE: chan_edit_badge(s, *r.core, CHAN_INPUT, r.channel); break;
     case STRIP_ACT_PAN: param_set(st, id_of(r, C_PAN), value_encode(PAN_KIND, strip_get_pan(s))); break;
     case STRIP_ACT_FADER: {
         const param_id id = id_of(r, C_FADER);
@@ -274,16 +240,8 @@ void on_strip_action(channel_strip* s, int action, void* user)
 void on_graph_event(eq_graph*, int code, eq_curve* c, void* user)
 {
     input_record& r = *static_cast<input_record*>(user);
-    if (code != EQ_EVENT_CHANGED)
-        return;
-    const int tab = eq_section_graph_write(r.eq, r.core->store, c);
-    if (tab < 0)
-        return;
-    option_box* b = r.tabs[static_cast<size_t>(tab)];
-    if (r.edit->checked() == b)
-        return;
-    option_box_set_selected(b, 0);
-    r.edit->click(b);
+    if (code == EQ_EVENT_CHANGED)
+        eq_section_drag(r.eq, r.core->store, *r.edit, c);
 }
 
 // ---- creation ----
@@ -295,8 +253,7 @@ QWidget* build_controls(input_record& r, QWidget* parent)
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(ROW_GAP);
 
-    QHBoxLayout* tabs = eq_section_tab_row(r.eq, area);
-    v->addLayout(tabs);
+    v->addLayout(eq_section_tab_row(r.eq, area));
 
     auto* row = new QHBoxLayout;
     row->setSpacing(ROW_GAP);
@@ -366,21 +323,16 @@ void input_create(page_object* page, page_id)
     if (!r.core)
         return;
 
+    const chan_page_frame f = chan_page_frame_create(page);
+    f.column->addWidget(chan_header_create(f.editing, &r.back, &r.reset, &r.bypass));
     r.eq.chan_type = CHAN_INPUT;
     r.eq.codes = {C_HPF_TYPE, C_BAND_FIRST};
-    const chan_page_frame f = chan_page_frame_create(page, r.core->timers);
-    r.pad = f.pad;
-    r.strip = f.strip;
-    strip_set_event_cb(r.strip, on_strip_action, &r);
-    f.column->addWidget(chan_header_create(f.editing, &r.back, &r.reset, &r.bypass));
-    eq_section_create(r.eq, f.editing, r.core->timers);
+    eq_section_create(r.eq, f.editing, r.core->timers, {50.0, 223.6, 1000.0, 4472.1});
     eq_graph_set_event_cb(r.graph, on_graph_event, &r);
     f.column->addWidget(r.graph, 1);
-    auto* lower = new QHBoxLayout;
-    lower->setSpacing(PAGE_GAP);
-    lower->addWidget(build_controls(r, f.editing), 1);
-    lower->addWidget(r.pad);
-    f.column->addLayout(lower);
+    r.pad = chan_page_add_controls(f, build_controls(r, f.editing), r.core->timers);
+    r.strip = f.strip;
+    strip_set_event_cb(r.strip, on_strip_action, &r);
 
     r.edit = new channel_edit(page, r.core->store, r.pad);
     std::vector<QAbstractButton*> members(r.tabs.begin(), r.tabs.end());

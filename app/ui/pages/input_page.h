@@ -7,23 +7,15 @@
 // stepped with "+", "-", the drag handle or the encoder, or typed.
 #pragma once
 #include <array>
+#include <vector>
 
 #include "app/util/core_timers.h"
 #include "app/ui/page_manager.h"
 #include "app/ui/pages/chan_page_parts.h"
 #include "app/ui/pages/return_target.h"
 
-struct app_core;
-class channel_strip;
-class channel_edit;
-class eq_graph;
-class image_btn;
-class option_box;
-class step_pad;
-class text_btn;
-class value_box;
 
-enum input_tab : int { TAB_HPF = EQ_TAB_HPF, TAB_LPF = EQ_TAB_LPF, TAB_BAND1 = EQ_TAB_BAND1, TAB_COUNT = EQ_TAB_COUNT };
+enum input_tab : int { TAB_HPF = EQ_TAB_HPF, TAB_LPF = EQ_TAB_LPF, TAB_BAND1 = EQ_TAB_BAND1, TAB_COUNT = 6 };
 // Send boxes in page order: aux 1–6, effect 1–2, main left, main right.
 enum input_send : int { SEND_AUX1 = 0, SEND_FX1 = 6, SEND_MAIN_L = 8, SEND_MAIN_R = 9, SEND_COUNT = 10 };
 constexpr int INPUT_SEND_CODES[SEND_COUNT] = {9, 10, 11, 12, 13, 14, 21, 22, 17, 18};
@@ -38,7 +30,7 @@ struct input_record : page_data {
     channel_strip* strip = nullptr;
     eq_section eq;   // filters and EQ: graph and tabs
     eq_graph*& graph = eq.graph;
-    std::array<option_box*, TAB_COUNT>& tabs = eq.tabs;
+    std::vector<option_box*>& tabs = eq.tabs;
     image_btn* back = nullptr;
     text_btn* reset = nullptr;
     text_btn* bypass = nullptr;

@@ -6,24 +6,16 @@
 // of the three sub-pages in its holder (compressor, send overview, aux
 // volume link). Edited with the input page's model.
 #pragma once
-#include <array>
+#include <vector>
 
 #include "app/ui/page_manager.h"
+#include "app/ui/pages/chan_page_parts.h"
 #include "app/ui/pages/return_target.h"
 #include "app/util/core_timers.h"
 
-struct app_core;
-class channel_strip;
-class channel_edit;
-class eq_graph;
-class image_btn;
-class option_box;
-class step_pad;
-class text_btn;
-class value_box;
 class QScrollArea;
 
-enum output_tab : int { OUT_TAB_HPF = 0, OUT_TAB_LPF = 1, OUT_TAB_BAND1 = 2, OUT_TAB_COUNT = 9 };
+enum output_tab : int { OUT_TAB_HPF = EQ_TAB_HPF, OUT_TAB_LPF = EQ_TAB_LPF, OUT_TAB_BAND1 = EQ_TAB_BAND1, OUT_TAB_COUNT = 9 };
 
 struct output_record : page_data {
     ~output_record() override;
@@ -33,8 +25,9 @@ struct output_record : page_data {
     int chan_type = 3;   // CHAN_OUTPUT
     int channel = 0;
     channel_strip* strip = nullptr;
-    eq_graph* graph = nullptr;
-    std::array<option_box*, OUT_TAB_COUNT> tabs{};
+    eq_section eq;   // filters and EQ: graph and tabs
+    eq_graph*& graph = eq.graph;
+    std::vector<option_box*>& tabs = eq.tabs;
     QScrollArea* tab_scroll = nullptr;
     image_btn* arrow_left = nullptr;
     image_btn* arrow_right = nullptr;
