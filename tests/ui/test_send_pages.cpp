@@ -214,6 +214,7 @@ TEST_F(SendPages, OverviewOfAnAuxOutputShowsEverySourcesSend)
     EXPECT_TRUE(in4->cell->pre_mark->isVisibleTo(in4->cell));
     const send_card* fx1 = card(s, CHAN_FX, 0);
     ASSERT_NE(fx1, nullptr);
+    EXPECT_EQ(fx1->cell->name_label->text(), "EFX1");
     EXPECT_TRUE(fx1->cell->isVisibleTo(s->page));
     EXPECT_EQ(fx1->cell->level_label->text().toStdString(), value_text(16, value_encode(16, -20.0)));
     EXPECT_FALSE(fx1->cell->pre_mark->isVisibleTo(fx1->cell));

@@ -49,7 +49,7 @@ uint16_t show_send(send_record& r, info_cell* c, int second, param_id id)
 std::string card_title(int type, int channel)
 {
     if (type == CHAN_FX)
-        return "EFX" + chan_short_name(CHAN_FX, channel);
+        return "EFX" + std::to_string(chan_display_number(CHAN_FX, channel));
     if (channel == 24)
         return chan_default_name(CHAN_INPUT, 24);
     return "CH" + chan_short_name(CHAN_INPUT, channel);

@@ -27,9 +27,7 @@ QLabel* white_label(QWidget* parent, const char* text, int px)
 {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
     l->setFont(ui_font(px));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Qt::white);
-    l->setPalette(p);
+    l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }
@@ -85,11 +83,7 @@ info_cell::info_cell(QWidget* parent) : QAbstractButton(parent)
     v->setContentsMargins(2, 2, 2, 2);
     v->setSpacing(2);
 
-    body = new QWidget(this);
-    body->setAutoFillBackground(true);
-    QPalette bp = body->palette();
-    bp.setColor(QPalette::Window, Qt::black);
-    body->setPalette(bp);
+    body = new QWidget(this);   // its black ground is painted by the cell
     body->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* h = new QHBoxLayout(body);
     h->setContentsMargins(2, 2, 2, 2);
@@ -109,10 +103,7 @@ info_cell::info_cell(QWidget* parent) : QAbstractButton(parent)
     pre_mark = white_label(text_col, "P", 12);
     pre_mark->setAlignment(Qt::AlignCenter);
     pre_mark->setMinimumWidth(14);
-    pre_mark->setAutoFillBackground(true);
-    QPalette pp = pre_mark->palette();
-    pp.setColor(QPalette::Window, qcolor565(PRE_RED));
-    pre_mark->setPalette(pp);
+    pre_mark->setStyleSheet(QStringLiteral("color: white; background: %1;").arg(css565(PRE_RED)));
     pre_mark->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     tv->addWidget(pre_mark, 0, Qt::AlignLeft);
     h->addWidget(text_col, 1);
@@ -141,6 +132,7 @@ void info_cell::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), qcolor565(bg_));
+    p.fillRect(body->geometry(), Qt::black);
     if (isDown())
         p.fillRect(rect(), QColor(255, 255, 255, 60));
 }
