@@ -418,9 +418,10 @@ TEST_F(RenameDialog, IconIndexOneHighlightsNothingAndOutOfRangeReadsAsZero)
     EXPECT_EQ(d.icon, -1);
     for (icon_cell* c : d.cells)
         EXPECT_FALSE(c->highlighted()) << c->index;
-    // OK without a choice leaves the icon alone.
+    // OK without a choice leaves the icon alone, and an unchanged colour unwritten.
     click(d.ok);
     EXPECT_EQ(param_get(app.store, icon_id()), 1);
+    EXPECT_FALSE(app.store.write_set.is_pending(colour_id()));
 
     param_set(app.store, icon_id(), static_cast<uint16_t>(res_icon_count()));
     open_input_2();

@@ -124,7 +124,7 @@ void confirm()
     if (core) {
         if (g_state.icon >= 0)
             param_set(core->store, slot_id(ID_CHAN_ICON), static_cast<uint16_t>(g_state.icon));
-        if (g_state.colour >= 0)
+        if (g_state.colour >= 0 && g_state.colour != g_state.colour_at_open)
             param_set(core->store, slot_id(ID_CHAN_COLOUR), static_cast<uint16_t>(g_state.colour));
         if (g_state.edited)
             link_set_channel_name_announce(core->engine, chan_slot_of(g_state.chan_type, g_state.channel),
@@ -293,6 +293,7 @@ void rename_dialog_open(int chan_type, int channel)
     highlight(icon < res_icon_count() ? icon : 0);
     const int colour = param_get(core->store, slot_id(ID_CHAN_COLOUR));
     check_colour(colour < CHAN_COLOUR_COUNT ? colour : 0);
+    g_state.colour_at_open = g_state.colour;
     g_state.overlay->show();
     ui_raise(g_state.overlay);
 }

@@ -48,6 +48,7 @@ struct rename_state {
     std::array<QAbstractButton*, CHAN_COLOUR_COUNT> colours{};
     int icon = -1;                   // highlighted cell; −1: none
     int colour = -1;                 // checked colour; −1: none
+    int colour_at_open = -1;         // written only when the choice differs
     std::string edited_name;
     bool edited = false;
 };
