@@ -30,6 +30,7 @@
 #include "app/ui/pages/password_dialog.h"
 #include "app/ui/pages/rename_dialog.h"
 #include "app/ui/pages/reset_dialog.h"
+#include "app/ui/pages/player_page.h"
 #include "app/ui/pages/sys_page.h"
 #include "app/ui/shell_overlays.h"
 #include "app/ui/status_overlay.h"
@@ -211,6 +212,8 @@ int application_setup(app_core& app, main_window& window, int argc, char** argv)
     if (app.hooks.transport_open)
         app.hooks.transport_open();
     res_icons_init();
+    // The player page's handlers; they do nothing until the page exists.
+    media_set_events(app.media, player_media_events());
     status_overlay_create(window.screen());
     create_root(app, window);
     page_rename_dialog_hook() = rename_dialog_open;

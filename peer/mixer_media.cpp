@@ -530,6 +530,7 @@ std::string mixer_media_json(const mixer_media& m)
     cJSON_AddBoolToObject(o, "repeat_one", m.repeat_one);
     cJSON_AddBoolToObject(o, "bt_connected", m.bt_connected);
     cJSON_AddBoolToObject(o, "bt_playing", m.bt_playing);
+    cJSON_AddNumberToObject(o, "owner", m.owner);
     cJSON* r = cJSON_AddObjectToObject(o, "requests");
     cJSON_AddNumberToObject(r, "commands", static_cast<double>(m.counters.commands));
     cJSON_AddNumberToObject(r, "folder", static_cast<double>(m.counters.folder_requests));

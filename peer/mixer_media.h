@@ -84,6 +84,8 @@ struct mixer_media {
     uint32_t next_status = 0;
     uint32_t next_time = 0;
     std::map<int, size_t> open_folder;   // by client: the folder being listed
+    int owner = -1;               // the client holding the player (mixer_claim.h), or -1
+    uint32_t owner_seen_ms = 0;   // when it last renewed its claim
 
     mixer_media_counters counters;
 };

@@ -12,6 +12,7 @@
 #include "app/protocol/net_settings.h"
 #include "app/protocol/password_texts.h"
 #include "app/util/text_util.h"
+#include "peer/mixer_claim.h"
 
 namespace {
 
@@ -154,10 +155,19 @@ void load_fx_program(mixer_peer& p, param_id id, uint16_t program,
     p.dirty = true;
 }
 
+// Every client learns who holds the media player now.
+void announce_claim(mixer_peer& p)
+{
+    log(p, p.media.owner >= 0 ? "media player claimed by client " + std::to_string(p.media.owner)
+                              : std::string("media player released"));
+    send_pairs(p, ALL_CLIENTS, true, CMD_DEVICE_CHANGE, mixer_claim_pairs(p.media));
+}
+
 void handle_write(mixer_peer& p, int client, const uint8_t* pl, size_t n)
 {
     std::vector<std::pair<uint16_t, uint16_t>> acks, changed, loaded;
     bool reset = false;
+    bool owner_changed = false;
     for (size_t i = 0; i + 4 <= n; i += 4) {
         const uint16_t id = be16(pl + i);
         const uint16_t v = be16(pl + i + 2);
@@ -166,6 +176,11 @@ void handle_write(mixer_peer& p, int client, const uint8_t* pl, size_t n)
             continue;
         }
         ++p.counters.writes;
+        if (mixer_claim_id(id)) {
+            owner_changed |= mixer_claim_write(p.media, client, id, v, p.now ? p.now() : 0);
+            acks.emplace_back(id, mixer_claim_value(p.media, client, id));
+            continue;
+        }
         if (id == ID_FACTORY_RESET && v == FACTORY_RESET_TRIGGER) {
             reset = true;   // a request, not a value
         } else if (id == ID_LOCK_STATE) {
@@ -189,6 +204,8 @@ void handle_write(mixer_peer& p, int client, const uint8_t* pl, size_t n)
         send_pairs(p, ALL_CLIENTS, true, CMD_DEVICE_CHANGE, loaded);
     if (reset)
         mixer_factory_reset(p, client);
+    if (owner_changed)
+        announce_claim(p);
 }
 
 void handle_request(mixer_peer& p, int client, const uint8_t* pl, size_t n)
@@ -197,7 +214,7 @@ void handle_request(mixer_peer& p, int client, const uint8_t* pl, size_t n)
     for (size_t i = 0; i + 2 <= n; i += 2) {
         const uint16_t id = be16(pl + i);
         if (param_valid(id))
-            pairs.emplace_back(id, mixer_value_now(p, id));
+            pairs.emplace_back(id, mixer_claim_id(id) ? mixer_claim_value(p.media, client, id) : mixer_value_now(p, id));
     }
     send_pairs(p, client, false, CMD_REPORT, pairs);
 }
@@ -491,6 +508,19 @@ bool mixer_set_text(mixer_peer& p, const std::string& key, const std::string& va
     it->second = value;
     p.dirty = true;
     return true;
+}
+
+void mixer_client_gone(mixer_peer& p, int client)
+{
+    p.media.open_folder.erase(client);
+    if (mixer_claim_drop(p.media, client))
+        announce_claim(p);
+}
+
+void mixer_peer_tick(mixer_peer& p, uint32_t now)
+{
+    if (mixer_claim_expire(p.media, now))
+        announce_claim(p);
 }
 
 void mixer_set_value(mixer_peer& p, param_id id, uint16_t value)

@@ -59,6 +59,11 @@ struct mixer_peer {
 // Handles one whole, CRC-checked frame from a client.
 void mixer_handle_frame(mixer_peer& p, int client, const uint8_t* frame, size_t len);
 
+// A client disconnected: its claim on the media player ends.
+void mixer_client_gone(mixer_peer& p, int client);
+// Called by the server's loop: ends a media player claim that is not renewed.
+void mixer_peer_tick(mixer_peer& p, uint32_t now);
+
 // Sets a value as the mixer itself would (the control port): stores it and
 // reports it to every client with command 37.
 void mixer_set_value(mixer_peer& p, param_id id, uint16_t value);

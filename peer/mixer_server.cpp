@@ -216,6 +216,7 @@ public:
             }
             const uint32_t now = tick_ms();
             mixer_media_tick(peer_.media, media_io_, now);
+            mixer_peer_tick(peer_, now);
             flush_all(now);
             expire_udp(now);
             expire_ctl(now);
@@ -410,6 +411,7 @@ private:
             log_line("serial line closed");
         }
         clients_.erase(it);
+        mixer_client_gone(peer_, id);
     }
 
     void flush_all(uint32_t now)
@@ -518,9 +520,11 @@ private:
     {
         for (auto it = clients_.begin(); it != clients_.end();) {
             if (it->second.kind == client_kind::udp && it->second.delayed.empty() &&
-                now - it->second.last_seen > UDP_CLIENT_IDLE_MS)
+                now - it->second.last_seen > UDP_CLIENT_IDLE_MS) {
+                const int id = it->first;
                 it = clients_.erase(it);
-            else
+                mixer_client_gone(peer_, id);
+            } else
                 ++it;
         }
     }

@@ -8,7 +8,9 @@
 // --network, the network page, its hotspot dialog and the lock dialog; with
 // --scaled, after the read, the window as it is (layer 1 after start-up, on a
 // scaled desktop) in the screen's own pixels; with --dynamics input 1's
-// dynamics page and aux output 1's page with its compressor.
+// dynamics page and aux output 1's page with its compressor; with --player,
+// the player page: the USB disk with its browser once the scan has listed
+// the disk, then Bluetooth and the recorder.
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
@@ -34,6 +36,7 @@
 #include "app/ui/pages/output_page.h"
 #include "app/ui/pages/rename_dialog.h"
 #include "app/ui/pages/scene_page.h"
+#include "app/ui/pages/player_page.h"
 #include "app/ui/pages/setting_page.h"
 #include "app/ui/widgets/buttons.h"
 #include "app/ui/widgets/eq_graph.h"
@@ -432,6 +435,48 @@ void shoot_devices(main_window& w, int tries)
     QTimer::singleShot(20, &w, [&w, tries] { shoot_devices(w, tries - 1); });
 }
 
+// The player once its browser lists the disk: a sub-folder open and its
+// second file playing; then the Bluetooth panel and a recording under way.
+void shoot_player(main_window& w, int tries)
+{
+    player_record* r = player_page_record();
+    media_ctx* media = player_media();
+    if (!r || !media || media_is_scanning(*media) || r->shown.folders.size() < 2) {
+        if (tries == 0) {
+            std::printf("FAILED: the browser listed no folders\n");
+            w.close();
+            return;
+        }
+        QTimer::singleShot(100, &w, [&w, tries] { shoot_player(w, tries - 1); });
+        return;
+    }
+    r->folder_list->select(1);
+    emit r->folder_list->row_tapped(1);
+    if (r->file_list->count() > 1)
+        media_play_id(*media, static_cast<uint32_t>(r->file_list->get(1)->user));
+    QTimer::singleShot(3500, &w, [&w] {
+        save(w, "screenshot_player.png");
+        player_record* p = player_page_record();
+        p->sources->setCurrentIndex(2);   // as a choice in the open list does
+        emit p->sources->activated(2);
+        QTimer::singleShot(1500, &w, [&w] {
+            save(w, "screenshot_player_bluetooth.png");
+            player_record* q = player_page_record();
+            q->sources->setCurrentIndex(1);
+        emit q->sources->activated(1);
+            QTimer::singleShot(1000, &w, [&w] {
+                player_page_record()->rec_key->click();
+                QTimer::singleShot(4200, &w, [&w] {
+                    save(w, "screenshot_player_recorder.png");
+                    player_record* x = player_page_record();
+                    x->rec_key->click();   // the recording ends
+                    QTimer::singleShot(600, &w, [&w] { w.close(); });
+                });
+            });
+        });
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -456,6 +501,13 @@ int main(int argc, char** argv)
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_sends); };
     else if (mode == "--devices")
         kt40_started_hook = [](main_window& w) { shoot_devices(w, 250); };
+    else if (mode == "--player")
+        kt40_started_hook = [](main_window& w) {
+            wait_for_read(w, 200, [](main_window& m) {
+                home_page_record()->media_btn->click();
+                shoot_player(m, 300);
+            });
+        };
     else if (mode == "--scaled")
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_scaled); };
     else

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/media/player_rules.h"
 #include "tests/support/mixer_process.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/surface_core.h"
@@ -29,7 +30,8 @@ std::vector<long> json_numbers(const std::string& text)
 }
 
 // Ids whose value differs between the surface and the simulator (meters,
-// which move on their own, left out).
+// which move on their own, and the media player identity each client reads
+// for itself, left out).
 std::vector<int> differences(const surface_core& s, const mixer_process& m)
 {
     const std::vector<long> at_mixer = json_numbers(m.ctl("values"));
@@ -37,7 +39,8 @@ std::vector<int> differences(const surface_core& s, const mixer_process& m)
     if (at_mixer.size() != PARAM_COUNT)
         return {-1};
     for (uint32_t id = 0; id < PARAM_COUNT; ++id)
-        if (!param_is_meter(id) && param_get(s.app.store, static_cast<param_id>(id)) != at_mixer[id])
+        if (!param_is_meter(id) && !(id >= PLAYER_ID_SELF && id < PLAYER_ID_SELF + PLAYER_ID_WORDS) &&
+            param_get(s.app.store, static_cast<param_id>(id)) != at_mixer[id])
             diff.push_back(static_cast<int>(id));
     return diff;
 }

@@ -12,6 +12,7 @@
 #include "app/protocol/link_frame.h"
 #include "app/protocol/net_settings.h"
 #include "peer/mixer_ctl.h"
+#include "peer/mixer_claim.h"
 #include "peer/mixer_peer.h"
 
 namespace {
@@ -470,6 +471,96 @@ TEST(MixerState, SaveAndLoadRoundTripAndRefuseDamage)
     EXPECT_FALSE(mixer_state_load((dir / "missing.json").string(), c, err));
     EXPECT_TRUE(err.empty());
     fs::remove_all(dir);
+}
+
+
+
+// ---- the media player's claim ----
+
+struct ClaimTest : PeerTest {
+    // The (id, value) pairs of one sent frame.
+    static std::map<uint16_t, uint16_t> values(const sent& s)
+    {
+        std::map<uint16_t, uint16_t> m;
+        const bytes p = s.payload();
+        for (size_t i = 0; i + 4 <= p.size(); i += 4)
+            m[static_cast<uint16_t>(p[i] << 8 | p[i + 1])] = static_cast<uint16_t>(p[i + 2] << 8 | p[i + 3]);
+        return m;
+    }
+    // What a client reads for 2497..2505.
+    std::map<uint16_t, uint16_t> read(int client)
+    {
+        out.clear();
+        bytes ids;
+        for (uint16_t id = PLAYER_ID_OWNER; id <= PLAYER_ID_BUSY; ++id) {
+            ids.push_back(static_cast<uint8_t>(id >> 8));
+            ids.push_back(static_cast<uint8_t>(id));
+        }
+        in(client, CMD_REPORT, ids);
+        return out.empty() ? std::map<uint16_t, uint16_t>{} : values(out.back());
+    }
+    // Whether a client, judging its own reads as the surface does, may use the player.
+    bool may_use(int client)
+    {
+        param_store s;
+        for (auto [id, v] : read(client))
+            s.values[id] = v;
+        return player_may_use(s);
+    }
+    void claim(int client, uint16_t v) { in(client, CMD_WRITE, pairs({{PLAYER_ID_BUSY, v}})); }
+};
+
+TEST_F(ClaimTest, OneClientHoldsThePlayerAndEveryOtherSeesIt)
+{
+    EXPECT_NE(read(1)[PLAYER_ID_SELF], read(2)[PLAYER_ID_SELF]);
+    EXPECT_TRUE(may_use(1));
+    EXPECT_TRUE(may_use(2));
+    out.clear();
+    claim(1, 1);
+    // Acknowledged with the value held, and announced to all, owner before busy.
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(values(out[0]).at(PLAYER_ID_BUSY), 1);
+    EXPECT_EQ(out[1].cmd(), CMD_DEVICE_CHANGE);
+    EXPECT_EQ(out[1].to, -(ALL_CLIENTS + 100));
+    EXPECT_EQ(out[1].payload()[1], PLAYER_ID_OWNER & 0xFF);
+    EXPECT_TRUE(may_use(1));
+    EXPECT_FALSE(may_use(2));
+    // The other client's claim is refused; its release changes nothing.
+    claim(2, 1);
+    claim(2, 0);
+    EXPECT_FALSE(may_use(2));
+    EXPECT_EQ(peer.media.owner, 1);
+    // Identities cannot be written.
+    in(2, CMD_WRITE, pairs({{PLAYER_ID_OWNER, 0}, {PLAYER_ID_SELF, 0x4001}}));
+    EXPECT_FALSE(may_use(2));
+    // Released by its holder: free for the other.
+    claim(1, 0);
+    EXPECT_TRUE(may_use(2));
+    claim(2, 1);
+    EXPECT_FALSE(may_use(1));
+}
+
+TEST_F(ClaimTest, TheClaimEndsWhenItsHolderLeavesOrFallsSilent)
+{
+    claim(1, 1);
+    mixer_client_gone(peer, 2);
+    EXPECT_EQ(peer.media.owner, 1);
+    mixer_client_gone(peer, 1);
+    EXPECT_EQ(peer.media.owner, -1);
+    EXPECT_TRUE(may_use(2));
+
+    claim(2, 1);
+    now += MIXER_CLAIM_TIMEOUT_MS - 1000;
+    claim(2, 1);   // renewed
+    now += MIXER_CLAIM_TIMEOUT_MS - 1;
+    mixer_peer_tick(peer, now);
+    EXPECT_EQ(peer.media.owner, 2);
+    out.clear();
+    now += 1;
+    mixer_peer_tick(peer, now);
+    EXPECT_EQ(peer.media.owner, -1);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(values(out[0]).at(PLAYER_ID_BUSY), 0);
 }
 
 }  // namespace
