@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 
 #include "app/catalogue/chan_names.h"
@@ -141,7 +142,6 @@ QWidget* top_row(QWidget* panel)
     h->setContentsMargins(0, 0, 0, 0);
     g_state.back = text_btn_create(row);
     g_state.back->setFixedSize(100, TOP_H);
-    g_state.back->setStyleSheet(QString());
     auto* back_img = new QLabel(g_state.back);
     back_img->setPixmap(QPixmap::fromImage(res_image(res_path("res/common/img_back.png"))));
     back_img->setAlignment(Qt::AlignCenter);
