@@ -15,8 +15,8 @@ static void idle_scan(benchmark::State& st)
         s.read_set.pending = true;
         s.write_set.pending = true;
         sync_scan r, w;
-        sync_collect(s.read_set, out, 60, 60, r);
-        sync_collect(s.write_set, out, 60, 60, w);
+        sync_collect(s.read_set, sync_time{}, out, 60, 60, r);
+        sync_collect(s.write_set, sync_time{}, out, 60, 60, w);
         benchmark::DoNotOptimize(r.out + w.out);
     }
 }
@@ -30,9 +30,9 @@ static void idle_scan_flags_down(benchmark::State& st)
     for (auto _ : st) {
         sync_scan r, w;
         if (s.read_set.pending)
-            sync_collect(s.read_set, out, 60, 60, r);
+            sync_collect(s.read_set, sync_time{}, out, 60, 60, r);
         if (s.write_set.pending)
-            sync_collect(s.write_set, out, 60, 60, w);
+            sync_collect(s.write_set, sync_time{}, out, 60, 60, w);
         benchmark::DoNotOptimize(r.out + w.out);
     }
 }
@@ -46,7 +46,7 @@ static void one_pending_near_end(benchmark::State& st)
     for (auto _ : st) {
         s.read_set.mark(2833);
         sync_scan r;
-        sync_collect(s.read_set, out, 60, 60, r);
+        sync_collect(s.read_set, sync_time{}, out, 60, 60, r);
         s.read_set.ack(2833);
         benchmark::DoNotOptimize(r.out);
     }

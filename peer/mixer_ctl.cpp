@@ -155,11 +155,31 @@ std::string stats(const mixer_peer& p)
         if (p.counters.frames_in[c])
             cJSON_AddNumberToObject(in, std::to_string(c).c_str(),
                                     static_cast<double>(p.counters.frames_in[c]));
+    // Per command, the arrivals of items that had arrived before.
+    cJSON* rep = cJSON_AddObjectToObject(o, "repeats");
+    for (const auto& [cmd, a] : p.counters.arrivals)
+        cJSON_AddNumberToObject(rep, std::to_string(cmd).c_str(), static_cast<double>(a.repeats));
     cJSON_AddNumberToObject(o, "out", static_cast<double>(p.counters.frames_out));
     cJSON_AddNumberToObject(o, "writes", static_cast<double>(p.counters.writes));
     cJSON_AddNumberToObject(o, "reports", static_cast<double>(p.counters.reports_sent));
     cJSON_AddNumberToObject(o, "echoes", static_cast<double>(p.counters.echoes_in));
     cJSON_AddNumberToObject(o, "unhandled", static_cast<double>(p.counters.unhandled));
+    char* t = cJSON_PrintUnformatted(o);
+    std::string s = t ? t : "{}";
+    cJSON_free(t);
+    cJSON_Delete(o);
+    return s;
+}
+
+// The items of one command that arrived more than once, with their counts.
+std::string repeated_items(const mixer_peer& p, uint8_t cmd)
+{
+    cJSON* o = cJSON_CreateObject();
+    const auto it = p.counters.arrivals.find(cmd);
+    if (it != p.counters.arrivals.end())
+        for (const auto& [item, n] : it->second.count)
+            if (n > 1)
+                cJSON_AddNumberToObject(o, item.c_str(), n);
     char* t = cJSON_PrintUnformatted(o);
     std::string s = t ? t : "{}";
     cJSON_free(t);
@@ -263,6 +283,11 @@ std::string mixer_ctl_execute(mixer_peer& p, const std::string& line)
             return "ok pulled";
         }
         return "error: usage: media [plug|pull]";
+    }
+    if (cmd == "repeats") {
+        if (w.size() != 2 || !parse_number(w[1], 255, value))
+            return "error: usage: repeats CMD (0-255)";
+        return "ok " + repeated_items(p, static_cast<uint8_t>(value));
     }
     return "error: unknown command '" + cmd + "'";
 }

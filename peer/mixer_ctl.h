@@ -10,7 +10,10 @@
 //                     as the mixer's own panel would; answers the digest
 //   scene N title [TEXT]  sets its title
 //   names             the 64 channel names, a JSON array
-//   stats             frame counters, a JSON object
+//   stats             frame counters, a JSON object; "repeats" counts per
+//                     command the items that arrived again
+//   repeats CMD       the items of command CMD that arrived more than once
+//                     and how often, a JSON object
 //   describe ID       the id and its current value in words
 //   parse ID TEXT     the raw value that typed TEXT would set, or a refusal
 //   devname [NAME]    the device name; with NAME, renames the mixer and tells

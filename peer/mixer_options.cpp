@@ -43,14 +43,15 @@ std::string mixer_usage()
            "  --pace           behave as a wire of the baud rate, both directions\n"
            "  --drop FRACTION  drop this fraction of frames in each direction (0..1)\n"
            "  --no-ack         keep writes but never acknowledge them\n"
+           "  --unanswered ID  never report or acknowledge this id (repeatable)\n"
            "  --delay MS       answer this many milliseconds late\n"
            "  --seed N         seed of the fault injection (default random)\n"
            "  --media-dir DIR  this folder is the media player's USB disk (read only)\n"
            "  --quiet          log only what is not handled\n"
            "  --hotspots FILE  hotspots the wireless scan finds, one name per line\n"
            "  --help           this text\n"
-           "ctl commands: get ID | set ID VALUE | values | scenes | names | stats | describe ID | parse ID TEXT | devname [NAME] |\n"
-           "              text KEY [VALUE] | hotspots [JSON ARRAY] | media | media plug | media pull\n";
+           "ctl commands: get ID | set ID VALUE | values | scenes | names | stats | repeats CMD | describe ID |\n"
+           "              parse ID TEXT | devname [NAME] | text KEY [VALUE] | hotspots [JSON ARRAY] | media | media plug | media pull\n";
 }
 
 bool mixer_load_hotspots(const std::string& path, std::vector<std::string>& out, std::string& error)
@@ -181,6 +182,16 @@ int mixer_parse_args(int argc, char** argv, mixer_options& o, std::string& error
             o.drop = d;
         } else if (a == "--no-ack") {
             o.no_ack = true;
+        } else if (a == "--unanswered") {
+            const char* v = value();
+            unsigned long n = 0;
+            if (!v)
+                return -1;
+            if (!parse_uint(v, 2833, n)) {
+                error = "bad id: " + std::string(v);
+                return -1;
+            }
+            o.unanswered.insert(static_cast<uint16_t>(n));
         } else if (a == "--delay") {
             const char* v = value();
             unsigned long n = 0;

@@ -1,6 +1,7 @@
 // Command line of kt40-mixer.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct mixer_options {
     bool pace = false;                // write the serial line no faster than the baud rate
     double drop = 0.0;                // fraction of frames dropped in each direction
     bool no_ack = false;              // store writes but never acknowledge them
+    std::set<uint16_t> unanswered;    // ids neither reported nor acknowledged
     int delay_ms = 0;                 // answers leave this much later
     uint32_t seed = 0;                // 0: random
     bool quiet = false;               // no per-frame log

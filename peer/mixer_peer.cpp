@@ -132,6 +132,39 @@ std::string text_arg(const uint8_t* t, size_t n)
     return name_of(s.substr(0, s.find('\0')));
 }
 
+void count_arrival(mixer_peer& p, uint8_t cmd, const std::string& item)
+{
+    mixer_arrivals& a = p.counters.arrivals[cmd];
+    const auto it = a.count.find(item);
+    if (it != a.count.end()) {
+        ++it->second;
+        ++a.repeats;
+    } else if (a.count.size() < MIXER_ARRIVAL_ITEMS_MAX) {
+        a.count.emplace(item, 1);
+    }
+}
+
+void count_arrivals(mixer_peer& p, uint8_t cmd, const uint8_t* pl, size_t n)
+{
+    if (cmd == CMD_REPORT) {
+        for (size_t i = 0; i + 2 <= n; i += 2)
+            count_arrival(p, cmd, std::to_string(be16(pl + i)));
+    } else if (cmd == CMD_WRITE) {
+        for (size_t i = 0; i + 4 <= n; i += 4)
+            count_arrival(p, cmd, std::to_string(be16(pl + i)) + "=" + std::to_string(be16(pl + i + 2)));
+    } else {
+        static const char hex[] = "0123456789abcdef";
+        std::string item;
+        for (size_t i = 0; i < n; ++i) {
+            item += hex[pl[i] >> 4];
+            item += hex[pl[i] & 15];
+        }
+        count_arrival(p, cmd, item);
+    }
+}
+
+bool unanswered(const mixer_peer& p, uint16_t id) { return p.options.unanswered.count(id) != 0; }
+
 // A factory program (1–16) written to an effect return loads its effect
 // type with that type's parameter defaults, as the mixer's effect processor
 // does; user programs keep what the return holds. The loaded values go to
@@ -193,7 +226,8 @@ void handle_write(mixer_peer& p, int client, const uint8_t* pl, size_t n)
             changed.emplace_back(id, v);
             p.dirty = true;
         }
-        acks.emplace_back(id, p.state.values[id]);
+        if (!unanswered(p, id))
+            acks.emplace_back(id, p.state.values[id]);
         load_fx_program(p, id, v, loaded);
     }
     if (!p.options.no_ack)
@@ -213,7 +247,7 @@ void handle_request(mixer_peer& p, int client, const uint8_t* pl, size_t n)
     std::vector<std::pair<uint16_t, uint16_t>> pairs;
     for (size_t i = 0; i + 2 <= n; i += 2) {
         const uint16_t id = be16(pl + i);
-        if (param_valid(id))
+        if (param_valid(id) && !unanswered(p, id))
             pairs.emplace_back(id, mixer_claim_id(id) ? mixer_claim_value(p.media, client, id) : mixer_value_now(p, id));
     }
     send_pairs(p, client, false, CMD_REPORT, pairs);
@@ -540,6 +574,7 @@ void mixer_handle_frame(mixer_peer& p, int client, const uint8_t* f, size_t len)
     const uint8_t* pl = f + LINK_HEADER;
     const size_t n = len - LINK_HEADER - LINK_CRC;
     ++p.counters.frames_in[cmd];
+    count_arrivals(p, cmd, pl, n);
     switch (cmd) {
     case CMD_IDENTITY:
         p.send(client, mixer_identity_frame(p));

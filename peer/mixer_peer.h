@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +17,20 @@
 
 constexpr int ALL_CLIENTS = -1;
 
+// How often each item of one command arrived: every id of a request (6),
+// every (id, value) pair of a write (3), the whole payload of anything else
+// (a name request, a text). A repeat is an arrival of an item that had
+// arrived before: a surface that asks twice shows here.
+struct mixer_arrivals {
+    std::map<std::string, uint32_t> count;   // item -> arrivals
+    uint64_t repeats = 0;
+};
+// Items remembered per command; later new items are counted as first arrivals.
+constexpr size_t MIXER_ARRIVAL_ITEMS_MAX = 1 << 16;
+
 struct mixer_counters {
     std::array<uint64_t, 256> frames_in{};   // by command
+    std::map<uint8_t, mixer_arrivals> arrivals;   // by command
     uint64_t frames_out = 0;
     uint64_t unhandled = 0;
     uint64_t writes = 0;           // pairs written by clients

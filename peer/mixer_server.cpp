@@ -483,7 +483,9 @@ private:
     }
 
     // Until the queued bytes of the paced line have crossed it, at most
-    // PACE_WAIT_MAX; otherwise the loop's usual 10 ms.
+    // PACE_WAIT_MAX; otherwise the loop's usual 10 ms. Never past the moment
+    // the next held-back answer is due, so --delay is kept to the
+    // millisecond rather than to the next 10 ms look.
     timespec poll_wait() const
     {
         std::chrono::nanoseconds wait = PACE_WAIT_MAX;
@@ -492,6 +494,11 @@ private:
             wait = std::clamp<std::chrono::nanoseconds>(due - std::chrono::steady_clock::now(),
                                                         std::chrono::nanoseconds(PACE_WAIT_MIN), PACE_WAIT_MAX);
         }
+        const uint32_t now = tick_ms();
+        for (const auto& [id, c] : clients_)
+            if (!c.delayed.empty())
+                wait = std::min<std::chrono::nanoseconds>(
+                    wait, std::chrono::milliseconds(std::max<int32_t>(0, static_cast<int32_t>(c.delayed.front().due - now))));
         return timespec{static_cast<time_t>(wait.count() / 1000000000),
                         static_cast<long>(wait.count() % 1000000000)};
     }

@@ -71,3 +71,8 @@ void link_port::send(const uint8_t* data, size_t len)
         break;
     }
 }
+
+size_t link_port::queued_bytes() const
+{
+    return options_.transport == TRANSPORT_SERIAL && serial_ ? serial_->queued_bytes() : 0;
+}

@@ -31,6 +31,7 @@ public:
     void close() override;
     int poll(ring_buf* queue) override;
     void send(const uint8_t* data, size_t len) override;
+    size_t queued_bytes() const override;
 
     const tcp_transport* tcp() const { return tcp_.get(); }
     // The socket whose readability should wake the main loop: the TCP

@@ -161,6 +161,14 @@ int serial_transport::poll(ring_buf* queue)
     return n;
 }
 
+size_t serial_transport::queued_bytes() const
+{
+    int n = 0;
+    if (fd_ < 0 || ::ioctl(fd_, TIOCOUTQ, &n) != 0 || n < 0)
+        return 0;
+    return static_cast<size_t>(n);
+}
+
 void serial_transport::send(const uint8_t* data, size_t len)
 {
     if (fd_ < 0 || gone_)

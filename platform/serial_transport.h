@@ -53,6 +53,8 @@ public:
     void close();
     int poll(ring_buf* queue);
     void send(const uint8_t* data, size_t len);
+    // Bytes written that the line has not sent yet (the driver's output queue).
+    size_t queued_bytes() const;
     bool is_open() const { return fd_ >= 0; }
 
 private:

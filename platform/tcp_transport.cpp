@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -46,6 +47,10 @@ void tcp_transport::connect()
         since_ = clock_.now_ms();
         return;
     }
+    // Frames are small and each must leave at once: without this a frame sent
+    // while an earlier one is unacknowledged waits for the relay's ACK.
+    int one = 1;
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port_);

@@ -24,6 +24,7 @@ app_core::app_core(const tick_clock& c) : clock(c)
         lock_overlay_apply(*this);
     };
     hooks.transport_open = [this] {
+        link_round_trip_reset(engine);   // a new connection may lead elsewhere
         if (engine.transport)
             engine.transport->open();
     };

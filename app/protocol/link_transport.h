@@ -18,4 +18,7 @@ struct link_transport {
     virtual int poll(ring_buf* queue) = 0;
     // Transmits one frame; the result is not used.
     virtual void send(const uint8_t* data, size_t len) = 0;
+    // Bytes handed to send that have not left the line yet (a serial port's
+    // output queue), so that a retry waits for them too. 0 where unknown.
+    virtual size_t queued_bytes() const { return 0; }
 };

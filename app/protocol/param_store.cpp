@@ -70,7 +70,7 @@ static void request_filtered(param_store& s, param_id id, bool exclude_meters)
     if (exclude_meters && param_is_meter(id))
         s.read_set.arm_without_bit(id);
     else
-        s.read_set.mark(id);
+        s.read_set.mark_read(id);
 }
 
 void param_request(param_store& s, param_id id)
@@ -140,6 +140,9 @@ void param_take_ack(param_store& s, param_id id, uint16_t value)
 {
     if (!param_valid(id))
         return;
-    if (s.values[id] == value)
+    // Only a value already sent can be acknowledged: after a move back to
+    // an earlier value, the late acknowledgement of that earlier write must
+    // not cancel the new one, or the mixer keeps the value in between.
+    if (s.values[id] == value && s.write_set.in_flight(id))
         s.write_set.ack(id);
 }

@@ -114,7 +114,7 @@ void scene_set_name(scene_store& st, int n, std::string_view text)
 void scene_request_names(scene_store& st)
 {
     for (int i = 0; i < SCENE_COUNT; ++i)
-        st.name_read.mark(static_cast<size_t>(i));
+        st.name_read.mark_read(static_cast<size_t>(i));
 }
 
 void scene_names_resync(scene_store& st)
@@ -143,7 +143,7 @@ void scene_name_request_phase(scene_store& st, sync_engine& e)
 {
     if (!st.name_read.pending)
         return;
-    const int i = sync_next_single(st.name_read);
+    const int i = sync_next_single(st.name_read, link_retry_time(e));
     if (i < 0)
         return;
     const uint8_t n = static_cast<uint8_t>(i + 1);
@@ -154,7 +154,7 @@ void scene_name_write_phase(scene_store& st, sync_engine& e)
 {
     if (!st.name_write.pending)
         return;
-    const int i = sync_next_single(st.name_write);
+    const int i = sync_next_single(st.name_write, link_retry_time(e));
     if (i < 0)
         return;
     uint8_t payload[1 + NAME_MAX_BYTES];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "app/util/text_util.h"
 
@@ -80,6 +81,21 @@ void take_reports(sync_engine& e, const uint8_t* pairs, size_t count)
         param_take_report(e.store, be16(pairs + 4 * k), be16(pairs + 4 * k + 2));
 }
 
+// The first pair of a report answers a request still pending: the time from
+// that request's first transmission leaving the line is one round trip. A
+// lost request makes the sample long, never short, so a re-send never
+// overtakes an answer because of it.
+void sample_round_trip(sync_engine& e, const uint8_t* pairs, size_t count)
+{
+    if (count == 0)
+        return;
+    const param_id id = be16(pairs);
+    const param_sync_set& rs = e.store.read_set;
+    if (!param_valid(id) || !rs.in_flight(id))
+        return;
+    round_trip_sample(e.rtt, static_cast<int32_t>(e.clock.now_ms() - rs.first_left[id]));
+}
+
 void handle_identity(sync_engine& e, const uint8_t* p, size_t total)
 {
     if (total < 10)
@@ -111,6 +127,7 @@ void handle_report(sync_engine& e, const uint8_t* frame, size_t total, const uin
     }
     if (e.hooks.value_report)
         e.hooks.value_report();
+    sample_round_trip(e, p, n / 4);
     take_reports(e, p, n / 4);
     announce_pairs(e, p, n / 4, false);
     const bool busy = e.store.write_set.pending || (e.hooks.scene_busy && e.hooks.scene_busy());
@@ -136,6 +153,7 @@ void handle_channel_name(sync_engine& e, const uint8_t* p, size_t n)
         return;
     const int m = p[0];
     e.chan_read.ack(static_cast<size_t>(m));
+    e.chan_answered[m] = true;
     // A rename still to be sent is newer than the mixer's answer: taking the
     // answer would send the old name back and lose the operator's.
     if (e.chan_write.is_pending(static_cast<size_t>(m)))
@@ -224,7 +242,10 @@ void read_finished_handling(sync_engine& e)
         e.hooks.panel_refresh();
     link_send_text(e, "DEVNAME=");
     link_send_text(e, "CMD=SCENEKEYLOCK\nSCENEKEYLOCK=\n");
-    link_request_channel_names(e);
+    // Every channel name, except those already answered during this read.
+    for (int m = 0; m < CHAN_NAME_COUNT; ++m)
+        if (!e.chan_answered[m])
+            e.chan_read.mark_read(static_cast<size_t>(m));
     const uint16_t v = param_get(e.store, ID_LOCK_MODE);
     const int mode = v == 1 ? LOCK_MEDIA_ONLY : v == 2 ? LOCK_LOCKED : LOCK_FREE;
     if (e.hooks.apply_lock_mode)
@@ -236,6 +257,7 @@ void request_phase(sync_engine& e)
     param_sync_set& rs = e.store.read_set;
     if (!rs.pending)
         return;
+    const sync_time t = link_retry_time(e);
     uint16_t ids[LINK_BATCH];
     sync_scan scan;
     // The device lock goes first: it decides what the surface may show.
@@ -244,11 +266,11 @@ void request_phase(sync_engine& e)
             rs.clear_bit(ID_DEVICE_LOCK);   // the scan below passes it over
         } else {
             ++scan.steps;
-            if (rs.step(ID_DEVICE_LOCK))
+            if (rs.step(ID_DEVICE_LOCK, t))
                 ids[scan.out++] = ID_DEVICE_LOCK;
         }
     }
-    sync_collect(rs, ids, LINK_BATCH, LINK_BATCH, scan, ID_DEVICE_LOCK);
+    sync_collect(rs, t, ids, LINK_BATCH, LINK_BATCH, scan, ID_DEVICE_LOCK);
     if (scan.out == 0)
         return;
     uint8_t payload[2 * LINK_BATCH];
@@ -264,7 +286,7 @@ void value_send_phase(sync_engine& e)
         return;
     uint16_t ids[LINK_BATCH];
     sync_scan scan;
-    sync_collect(s.write_set, ids, LINK_BATCH, LINK_BATCH, scan);
+    sync_collect(s.write_set, link_retry_time(e), ids, LINK_BATCH, LINK_BATCH, scan);
     if (scan.out == 0)
         return;
     uint8_t payload[4 * LINK_BATCH];
@@ -286,7 +308,7 @@ void chan_name_request_phase(sync_engine& e)
 {
     if (!e.chan_read.pending)
         return;
-    const int m = sync_next_single(e.chan_read);
+    const int m = sync_next_single(e.chan_read, link_retry_time(e));
     if (m < 0)
         return;
     const uint8_t b = static_cast<uint8_t>(m);
@@ -297,7 +319,7 @@ void chan_name_write_phase(sync_engine& e)
 {
     if (!e.chan_write.pending)
         return;
-    const int m = sync_next_single(e.chan_write);
+    const int m = sync_next_single(e.chan_write, link_retry_time(e));
     if (m < 0)
         return;
     uint8_t payload[1 + NAME_MAX_BYTES];
@@ -331,7 +353,10 @@ sync_engine::sync_engine(const tick_clock& c, timer_list& t, param_store& s, lin
     : clock(c), timers(t), store(s), options(o), rx_queue(ring_buf_create(LINK_RX_QUEUE, false))
 {
     param_store_hooks& sh = store.hooks;
-    sh.read_restart = [this] { read_finished_announced = false; };
+    sh.read_restart = [this] {
+        read_finished_announced = false;
+        std::fill(std::begin(chan_answered), std::end(chan_answered), false);
+    };
     sh.full_read_names = [this] {
         run(hooks.scene_names_full_read);
         link_request_channel_names(*this);
@@ -437,6 +462,7 @@ void link_engine_pass(sync_engine& e)
 {
     const uint32_t now = e.clock.now_ms();
     const int kind = e.options.transport;
+    round_trip_follow_link(e.rtt, kind, e.options.udp_peer);
     if (e.transport && (kind == TRANSPORT_SERIAL || kind == TRANSPORT_UDP || kind == TRANSPORT_TCP)) {
         ring_buf* q = e.rx_queue.get();
         const int moved = e.transport->poll(q);
@@ -540,8 +566,28 @@ const std::string& link_channel_name(const sync_engine& e, int m)
 void link_request_channel_names(sync_engine& e)
 {
     for (int m = 0; m < CHAN_NAME_COUNT; ++m)
-        e.chan_read.mark(static_cast<size_t>(m));
+        e.chan_read.mark_read(static_cast<size_t>(m));
 }
+
+// ---------------------------------------------------------------------------
+// Retry timing
+
+sync_time link_retry_time(const sync_engine& e)
+{
+    sync_time t;
+    t.now = e.clock.now_ms();
+    t.leaves = t.now;
+    // Ten bits per byte (8N1): what is still queued leaves before a new frame.
+    if (e.options.transport == TRANSPORT_SERIAL && e.transport && e.options.serial_baud > 0) {
+        const uint64_t bits = 10ull * e.transport->queued_bytes();
+        const uint64_t baud = static_cast<uint64_t>(e.options.serial_baud);
+        t.leaves += static_cast<uint32_t>((bits * 1000 + baud - 1) / baud);
+    }
+    t.resend_gap = round_trip_resend_gap(e.rtt);
+    return t;
+}
+
+void link_round_trip_reset(sync_engine& e) { round_trip_reset(e.rtt); }
 
 // ---------------------------------------------------------------------------
 // Scene transfers

@@ -17,6 +17,7 @@
 #include "app/protocol/link_transport.h"
 #include "app/protocol/net_settings.h"
 #include "app/protocol/param_store.h"
+#include "app/protocol/round_trip.h"
 #include "app/util/clock.h"
 #include "app/util/core_timers.h"
 #include "app/util/ring_buf.h"
@@ -131,10 +132,16 @@ struct sync_engine {
     bool prev_read_pending = false;
     bool prev_write_pending = false;
 
+    // The link's round trip, measured from requests to their reports.
+    round_trip rtt;
+
     std::string chan_names[CHAN_NAME_COUNT];
     sync_set<CHAN_NAME_COUNT> chan_read;
     sync_set<CHAN_NAME_WRITE_ITEMS> chan_write;
     bool chan_changed[CHAN_NAME_COUNT] = {};
+    // Names answered since every value was last marked for reading: the end
+    // of that read does not ask for them again.
+    bool chan_answered[CHAN_NAME_COUNT] = {};
     timer_id announce_timer = TIMER_NONE;
 
     bool read_finished_announced = false;   // the read-finished flag is the store's
@@ -154,6 +161,13 @@ struct sync_engine {
 // One pass: poll and decode, read-finished handling, request phase, the send
 // phases every 20 ms, media poll.
 void link_engine_pass(sync_engine& e);
+
+// The time for the retry step of every set: now, when a frame sent now
+// leaves the line (a serial port's queued bytes at the baud rate), and the
+// wait before a re-send (twice the round trip).
+sync_time link_retry_time(const sync_engine& e);
+// A new connection: the round trip is measured afresh.
+void link_round_trip_reset(sync_engine& e);
 
 // Decodes every frame waiting in the receive queue (strict, then scan).
 void link_decode(sync_engine& e);

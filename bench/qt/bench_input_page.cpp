@@ -66,6 +66,7 @@ struct watching_transport final : link_transport {
     void open() override { inner->open(); }
     void close() override { inner->close(); }
     int poll(ring_buf* q) override { return inner->poll(q); }
+    size_t queued_bytes() const override { return inner->queued_bytes(); }
     void send(const uint8_t* d, size_t n) override
     {
         inner->send(d, n);

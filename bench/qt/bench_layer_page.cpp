@@ -3,7 +3,9 @@
 // (the surface uses the fixed ports 8086/8087 and the simulator its control
 // port 8088 there):
 //
-//   tests/integration/netns_xvfb_run.sh build/bench/bench_layer_page MODE [N] [tcp|udp]
+//   tests/integration/netns_xvfb_run.sh build/bench/bench_layer_page MODE [N] [tcp|udp|serial]
+//
+// serial: a pseudo-terminal pair, the simulator paced at 128000 baud.
 //
 // Modes:
 //   control [moves]    synthetic drag of input 1's fader, one move at a time;
@@ -46,6 +48,7 @@
 #include "app/ui/widgets/level_meter.h"
 #include "platform/desktop/main_window.h"
 #include "tests/support/mixer_process.h"
+#include "tests/support/pty_pair.h"
 
 namespace fs = std::filesystem;
 
@@ -89,6 +92,7 @@ struct watching_transport final : link_transport {
     void open() override { inner->open(); }
     void close() override { inner->close(); }
     int poll(ring_buf* q) override { return inner->poll(q); }
+    size_t queued_bytes() const override { return inner->queued_bytes(); }
     void send(const uint8_t* d, size_t n) override
     {
         inner->send(d, n);
@@ -307,7 +311,7 @@ int main(int argc, char** argv)
     g.n = argc > 2 ? std::max(1, std::atoi(argv[2])) : (cpu_mode ? 10 : g.mode == "display" ? 500 : 1000);
     const std::string link = argc > 3 ? argv[3] : "tcp";
     if (g.mode != "control" && g.mode != "display" && !cpu_mode) {
-        std::fprintf(stderr, "usage: bench_layer_page control|display|cpu|idle [count|seconds] [tcp|udp]\n");
+        std::fprintf(stderr, "usage: bench_layer_page control|display|cpu|idle [count|seconds] [tcp|udp|serial]\n");
         return 2;
     }
 
@@ -315,18 +319,24 @@ int main(int argc, char** argv)
     const fs::path dir = fs::temp_directory_path() / ("kt40_bench_layer_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     fs::current_path(dir);
+    pty_pair line;
+    std::vector<std::string> mixer_args;
     {
         std::ofstream ini("nativecfg.ini");
-        if (g.mode == "idle")
+        if (g.mode == "idle") {
             ini << "[app]\nLINK=none\n";
-        else if (link == "udp")
+        } else if (link == "udp") {
             ini << "[app]\nLINK=udp\nMIXER=127.0.0.1\n";
-        else
+        } else if (link == "serial" && line.ok()) {
+            ini << "[app]\nLINK=serial\nCOMPORT=" << line.b() << "\n";
+            mixer_args = {"--serial", line.a(), "--pace"};
+        } else {
             ini << "[app]\nLINK=tcp\n";
+        }
     }
     mixer_process mixer;
     g.mixer = &mixer;
-    if (g.mode != "idle" && !mixer.start()) {
+    if (g.mode != "idle" && !mixer.start(mixer_args)) {
         std::fprintf(stderr, "kt40-mixer did not start\n");
         return 1;
     }

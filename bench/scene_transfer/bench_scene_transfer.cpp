@@ -53,6 +53,7 @@ struct counting_transport final : link_transport {
     explicit counting_transport(link_transport& t) : inner(t) {}
     void open() override { inner.open(); }
     void close() override { inner.close(); }
+    size_t queued_bytes() const override { return inner.queued_bytes(); }
     int poll(ring_buf* q) override
     {
         const int n = inner.poll(q);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,57 @@ TEST_F(PeerTest, ControlCommands)
     EXPECT_EQ(mixer_ctl_execute(peer, "frobnicate").rfind("error:", 0), 0u);
     state.channel_names[0] = "Kick \"in\"";
     EXPECT_EQ(mixer_ctl_execute(peer, "names").rfind("ok [\"Kick \\\"in\\\"\",\"\",", 0), 0u);
+}
+
+TEST_F(PeerTest, ItemsThatArriveAgainAreCountedPerCommand)
+{
+    in(1, CMD_REPORT, {0, 10, 0, 11});
+    in(1, CMD_REPORT, {0, 11, 0, 12});         // 11 asked again
+    in(1, CMD_WRITE, pairs({{72, 5}}));
+    in(1, CMD_WRITE, pairs({{72, 6}}));        // a new value: not a repeat
+    in(1, CMD_WRITE, pairs({{72, 6}}));        // the same pair again
+    in(1, CMD_CHAN_NAME, {3});
+    in(1, CMD_CHAN_NAME, {3});
+    in(1, CMD_CHAN_NAME, {4});
+    const std::string stats = mixer_ctl_execute(peer, "stats");
+    EXPECT_NE(stats.find("\"repeats\":{\"3\":1,\"6\":1,\"46\":1}"), std::string::npos) << stats;
+    EXPECT_EQ(mixer_ctl_execute(peer, "repeats 6"), "ok {\"11\":2}");
+    EXPECT_EQ(mixer_ctl_execute(peer, "repeats 3"), "ok {\"72=6\":2}");
+    EXPECT_EQ(mixer_ctl_execute(peer, "repeats 46"), "ok {\"03\":2}");
+    EXPECT_EQ(mixer_ctl_execute(peer, "repeats 57"), "ok {}");
+    EXPECT_EQ(mixer_ctl_execute(peer, "repeats 256").rfind("error:", 0), 0u);
+}
+
+TEST_F(PeerTest, UnansweredIdIsNeitherReportedNorAcknowledged)
+{
+    opt.unanswered = {100};
+    in(1, CMD_REPORT, {0, 99, 0, 100});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].payload(), pairs({{99, state.values[99]}}));
+    out.clear();
+    in(1, CMD_REPORT, {0, 100});
+    EXPECT_TRUE(out.empty());
+    in(1, CMD_WRITE, pairs({{100, 7}}));
+    EXPECT_EQ(state.values[100], 7);            // kept, as a mixer that lost the answer
+    for (const sent& o : out)
+        EXPECT_NE(o.cmd(), CMD_WRITE);
+}
+
+TEST(MixerOptions, UnansweredIdsAreCheckedAndRepeatable)
+{
+    auto parse = [](std::vector<std::string> args, mixer_options& o) {
+        std::vector<char*> argv{const_cast<char*>("kt40-mixer")};
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        std::string err;
+        return mixer_parse_args(static_cast<int>(argv.size()), argv.data(), o, err);
+    };
+    mixer_options o;
+    EXPECT_EQ(parse({"--unanswered", "5", "--unanswered", "2833"}, o), 0);
+    EXPECT_EQ(o.unanswered, (std::set<uint16_t>{5, 2833}));
+    mixer_options bad;
+    EXPECT_EQ(parse({"--unanswered", "2834"}, bad), -1);
+    EXPECT_EQ(parse({"--unanswered"}, bad), -1);
 }
 
 TEST_F(PeerTest, PasswordAndLockCannotBeBypassed)

@@ -41,11 +41,13 @@ struct fake_transport final : link_transport {
     std::vector<bytes> sent;
     int opens = 0;
     int closes = 0;
+    size_t queued = 0;   // what queued_bytes reports (a serial line's output queue)
 
     void open() override { ++opens; }
     void close() override { ++closes; }
     int poll(ring_buf* queue) override;
     void send(const uint8_t* data, size_t len) override { sent.emplace_back(data, data + len); }
+    size_t queued_bytes() const override { return queued; }
 
     std::vector<decoded_frame> sent_frames() const;
     std::vector<decoded_frame> take_sent();   // returns and forgets

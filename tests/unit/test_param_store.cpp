@@ -25,13 +25,17 @@ struct StoreTest : ::testing::Test {
         s.hooks.meters_excluded = [this] { return exclude_meters; };
     }
 
-    // One value send phase: returns the ids that would be transmitted.
+    uint32_t now = 0;
+
+    // One value send phase, 20 ms after the last, on a link whose answers
+    // would be back within 40 ms: returns the ids that would be transmitted.
     std::vector<uint16_t> send_phase(param_sync_set& set)
     {
+        now += 20;
         uint16_t out[60];
         sync_scan scan;
         if (set.pending)
-            sync_collect(set, out, 60, 60, scan);
+            sync_collect(set, sync_time{now, now, 40}, out, 60, 60, scan);
         return {out, out + scan.out};
     }
 
@@ -66,6 +70,20 @@ TEST_F(StoreTest, AckWithOtherValueLeavesWritePendingWithCurrentValue)
     EXPECT_EQ(send_phase(s.write_set), std::vector<uint16_t>{200});
     EXPECT_EQ(param_get(s, 200), 6);
     param_take_ack(s, 200, 6);
+    EXPECT_FALSE(s.write_set.is_pending(200));
+}
+
+TEST_F(StoreTest, LateAckOfAnEarlierWriteDoesNotCancelTheSameValueWrittenAgain)
+{
+    param_write(s, 200, 5);
+    ASSERT_EQ(send_phase(s.write_set), std::vector<uint16_t>{200});
+    param_write(s, 200, 6);
+    ASSERT_EQ(send_phase(s.write_set), std::vector<uint16_t>{200});
+    param_write(s, 200, 5);           // back to 5 before either answer came
+    param_take_ack(s, 200, 5);        // the first write's acknowledgement
+    EXPECT_TRUE(s.write_set.is_pending(200));
+    EXPECT_EQ(send_phase(s.write_set), std::vector<uint16_t>{200});   // the mixer gets 5 after 6
+    param_take_ack(s, 200, 5);
     EXPECT_FALSE(s.write_set.is_pending(200));
 }
 
@@ -192,12 +210,12 @@ TEST(SyncSet, CollectStopsAfterSixtyStepsAndSkipsIdleWords)
         set.mark(id);
     uint16_t out[60];
     sync_scan scan;
-    sync_collect(set, out, 60, 60, scan);
+    sync_collect(set, sync_time{0, 0, 40}, out, 60, 60, scan);
     EXPECT_EQ(scan.out, 60);
     EXPECT_EQ(out[59], 59);
     // Next pass: the first sixty wait out their countdown and use up the steps.
     sync_scan second;
-    sync_collect(set, out, 60, 60, second);
+    sync_collect(set, sync_time{20, 20, 40}, out, 60, 60, second);
     EXPECT_EQ(second.out, 0);
     EXPECT_EQ(second.steps, 60);
     EXPECT_TRUE(set.pending);
@@ -208,13 +226,78 @@ TEST(SyncSet, NextSingleReturnsOneItemPerPhase)
     sync_set<16> set;
     set.mark(3);
     set.mark(9);
-    EXPECT_EQ(sync_next_single(set), 3);
-    EXPECT_EQ(sync_next_single(set), 9);
-    EXPECT_EQ(sync_next_single(set), -1);   // both counting down
+    EXPECT_EQ(sync_next_single(set, sync_time{0, 0, 40}), 3);
+    EXPECT_EQ(sync_next_single(set, sync_time{20, 20, 40}), 9);
+    EXPECT_EQ(sync_next_single(set, sync_time{40, 40, 40}), -1);   // both counting down
     set.ack(3);
     set.ack(9);
-    EXPECT_EQ(sync_next_single(set), -1);
+    EXPECT_EQ(sync_next_single(set, sync_time{60, 60, 40}), -1);
     EXPECT_FALSE(set.pending);
+}
+
+// Ticks at which one never-answered item is transmitted, stepping it at the
+// given pass interval until it is dropped.
+std::vector<uint32_t> transmissions(sync_set<8>& set, uint32_t pass_ms, uint32_t queued_ms, uint32_t gap)
+{
+    std::vector<uint32_t> at;
+    for (uint32_t t = 0; t < 5000 && set.is_pending(1); t += pass_ms)
+        if (set.step(1, sync_time{t, t + queued_ms, gap}))
+            at.push_back(t);
+    return at;
+}
+
+TEST(SyncSet, RetriesWaitForTheAnswerNotForPasses)
+{
+    struct row {
+        const char* what;
+        uint32_t pass_ms, queued_ms, gap;
+        std::vector<uint32_t> expect;
+    };
+    const row rows[] = {
+        // Passes 20 ms apart on a fast link: six passes apart, as ever.
+        {"send-phase passes", 20, 0, 20, {0, 120, 240, 360}},
+        // Arriving bytes bring a pass every 2 ms: the countdown still ages
+        // once per 20 ms, so the re-send waits five agings, not five passes.
+        {"passes brought forward", 2, 0, 20, {0, 102, 204, 306}},
+        // A far link: twice its 150 ms round trip after the last transmission.
+        {"distant link", 2, 0, 300, {0, 300, 600, 900}},
+        // A serial line with 50 ms of bytes queued ahead of each frame.
+        {"queued serial bytes", 2, 50, 300, {0, 350, 700, 1050}},
+    };
+    for (const row& r : rows) {
+        sync_set<8> set;
+        set.mark(1);
+        EXPECT_EQ(transmissions(set, r.pass_ms, r.queued_ms, r.gap), r.expect) << r.what;
+        EXPECT_EQ(sync_tries(set.state[1]), 0) << r.what;   // four tries, then dropped
+    }
+}
+
+TEST(SyncSet, MarkSendsNewContentAtOnceAndMarkReadWaitsForTheAnswerOnItsWay)
+{
+    const uint32_t gap = 300;
+    sync_set<8> set;
+    set.mark(1);
+    set.mark(2);
+    ASSERT_TRUE(set.step(1, sync_time{0, 0, gap}));
+    ASSERT_TRUE(set.step(2, sync_time{0, 0, gap}));
+    EXPECT_TRUE(set.in_flight(1));
+    // A write with a new value is a new message: it goes at the next chance.
+    set.mark(1);
+    EXPECT_FALSE(set.in_flight(1));
+    EXPECT_TRUE(set.step(1, sync_time{10, 10, gap}));
+    // A read asked for again is served by the request still on its way.
+    set.mark_read(2);
+    EXPECT_TRUE(set.in_flight(2));
+    EXPECT_EQ(sync_tries(set.state[2]), 3);
+    std::vector<uint32_t> at;
+    for (uint32_t t = 10; t < 5000 && set.is_pending(2); t += 10)
+        if (set.step(2, sync_time{t, t, gap}))
+            at.push_back(t);
+    EXPECT_EQ(at, (std::vector<uint32_t>{300, 600, 900}));   // four with the one on its way
+    // Nothing in flight: mark_read is a plain mark, sent at once.
+    set.ack(2);
+    set.mark_read(2);
+    EXPECT_TRUE(set.step(2, sync_time{5000, 5000, gap}));
 }
 
 }  // namespace

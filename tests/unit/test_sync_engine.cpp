@@ -102,18 +102,155 @@ TEST_F(EngineTest, FullReadRequestsEveryIdOnceInFramesOfAtMostSixty)
     EXPECT_TRUE(e.chan_read.pending);
 }
 
-TEST_F(EngineTest, UnansweredIdIsSentFourTimesSixPassesApart)
+// Passes (20 ms apart) in which a request for exactly this id went out.
+std::vector<int> request_passes(EngineTest& t, param_id id, int passes)
 {
-    param_request(app.store, 100);
     std::vector<int> at;
-    for (int i = 0; i < 40; ++i) {
-        pass();
-        for (auto& f : link.take_sent())
-            if (f.cmd == CMD_REPORT && f.ids() == std::vector<uint16_t>{100})
+    for (int i = 0; i < passes; ++i) {
+        t.pass();
+        for (auto& f : t.link.take_sent())
+            if (f.cmd == CMD_REPORT && f.ids() == std::vector<uint16_t>{id})
                 at.push_back(i);
     }
-    EXPECT_EQ(at, (std::vector<int>{0, 6, 12, 18}));
+    return at;
+}
+
+TEST_F(EngineTest, UnansweredIdGoesOutFourTimesPacedByTheLinksRoundTrip)
+{
+    // Nothing answered yet: the link is taken to be slow (500 ms apart).
+    param_request(app.store, 100);
+    EXPECT_EQ(request_passes(*this, 100, 100), (std::vector<int>{0, 25, 50, 75}));
     EXPECT_FALSE(app.store.read_set.pending);
+    // An answer 40 ms after its request: re-sends six passes apart.
+    param_request(app.store, 200);
+    pass();
+    receive(make_frame(CMD_REPORT, pairs_payload({{200, 1}})));
+    pass(40);
+    EXPECT_EQ(round_trip_ms(e.rtt), 40u);
+    link.sent.clear();
+    param_request(app.store, 100);
+    EXPECT_EQ(request_passes(*this, 100, 40), (std::vector<int>{0, 6, 12, 18}));
+}
+
+TEST_F(EngineTest, AnswerOnItsWayIsNotOvertakenByPassesThatArrivingBytesBringForward)
+{
+    pass();   // the link is known from here on
+    round_trip_sample(e.rtt, 100);
+    param_request(app.store, 100);
+    pass();
+    // For 190 ms a frame arrives every 2 ms and brings a pass each time.
+    for (int t = 0; t < 95; ++t) {
+        receive(make_frame(CMD_STATUS, {1}));
+        pass(2);
+    }
+    receive(make_frame(CMD_REPORT, pairs_payload({{100, 9}})));
+    pass(2);
+    int asked = 0;
+    for (auto& f : link.sent_frames())
+        asked += f.cmd == CMD_REPORT;
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(app.store.read_set.pending);
+    EXPECT_EQ(param_get(app.store, 100), 9);
+}
+
+TEST_F(EngineTest, SerialBytesQueuedAheadDelayTheResendAndAreNotPartOfTheRoundTrip)
+{
+    app.options.transport = TRANSPORT_SERIAL;
+    app.options.serial_baud = 128000;
+    pass();   // the link is known from here on
+    round_trip_sample(e.rtt, 20);
+    // 1600 bytes ahead of the request: 125 ms on the wire before it leaves.
+    link.queued = 1600;
+    param_request(app.store, 100);
+    param_request(app.store, 101);
+    pass();
+    link.queued = 0;
+    ASSERT_EQ(link.take_sent().size(), 1u);
+    // Twice the round trip after leaving: not before 125 + 40 ms.
+    std::vector<uint32_t> at;
+    for (int t = 0; t < 100 && at.empty(); ++t) {
+        pass(2);
+        for (auto& f : link.take_sent())
+            if (f.cmd == CMD_REPORT)
+                at.push_back(clock.t);
+    }
+    ASSERT_EQ(at.size(), 1u);
+    EXPECT_GE(at[0] - 40, 165u);
+    EXPECT_LE(at[0] - 40, 167u);
+    // The answer 30 ms after the request left the line: a 30 ms round trip.
+    round_trip_reset(e.rtt);
+    link.queued = 1600;
+    param_request(app.store, 300);
+    pass();
+    clock.advance(125 + 30);
+    receive(make_frame(CMD_REPORT, pairs_payload({{300, 1}})));
+    pass(0);
+    EXPECT_EQ(round_trip_ms(e.rtt), 30u);
+}
+
+// A mixer that answers every value request and every name request at once:
+// the names read while the values are read are not asked for again when the
+// read finishes, so each of the 64 goes out once.
+TEST_F(EngineTest, FullReadAsksForEveryChannelNameOnce)
+{
+    param_full_read(app.store);
+    std::map<int, int> name_asked;
+    int names_during_read = 0;
+    for (int i = 0; i < 400; ++i) {
+        pass();
+        for (const auto& f : link.take_sent()) {
+            if (f.cmd == CMD_REPORT) {
+                std::vector<std::pair<uint16_t, uint16_t>> answer;
+                for (uint16_t id : f.ids())
+                    answer.emplace_back(id, 0);
+                receive(make_frame(CMD_REPORT, pairs_payload(answer)));
+            } else if (f.cmd == CMD_CHAN_NAME) {
+                ++name_asked[f.payload.at(0)];
+                names_during_read += !e.read_finished_announced;
+                receive(text_frame(CMD_CHAN_NAME, std::string(1, static_cast<char>(f.payload[0])) + "n"));
+            }
+        }
+    }
+    ASSERT_TRUE(e.read_finished_announced);
+    EXPECT_GT(names_during_read, 20);   // the read took about a second: names went along
+    EXPECT_EQ(name_asked.size(), 64u);
+    for (const auto& [m, n] : name_asked)
+        EXPECT_EQ(n, 1) << "channel name " << m;
+    EXPECT_FALSE(e.chan_read.pending);
+}
+
+TEST(RoundTrip, FirstAnswerTakenWholeLaterOnesSmoothedWithinLimits)
+{
+    round_trip r;
+    EXPECT_EQ(round_trip_resend_gap(r), 2 * ROUND_TRIP_INITIAL_MS);   // nothing known: a slow link
+    round_trip_sample(r, 200);
+    EXPECT_EQ(round_trip_ms(r), 200u);
+    round_trip_sample(r, 40);                 // an eighth of the way
+    EXPECT_EQ(round_trip_ms(r), 180u);
+    for (int i = 0; i < 100; ++i)
+        round_trip_sample(r, 0);              // loopback: below a tick
+    EXPECT_EQ(round_trip_ms(r), ROUND_TRIP_FLOOR_MS);
+    for (int i = 0; i < 100; ++i)
+        round_trip_sample(r, 60000);          // a stuck link
+    EXPECT_EQ(round_trip_ms(r), ROUND_TRIP_CEILING_MS);
+    EXPECT_EQ(round_trip_resend_gap(r), 2 * ROUND_TRIP_CEILING_MS);
+    round_trip_sample(r, -5);                 // an answer before the estimated departure
+    EXPECT_GE(round_trip_ms(r), ROUND_TRIP_FLOOR_MS);
+}
+
+TEST_F(EngineTest, RoundTripStartsAfreshOnAnotherLink)
+{
+    app.options.udp_peer = ipv4("127.0.0.1");
+    pass();
+    round_trip_sample(e.rtt, 15);
+    pass();
+    EXPECT_EQ(round_trip_ms(e.rtt), 15u);
+    app.options.udp_peer = ipv4("127.0.0.2");   // the device list chose another mixer
+    pass();
+    EXPECT_FALSE(e.rtt.measured);
+    round_trip_sample(e.rtt, 15);
+    app.hooks.transport_open();                  // a new connection
+    EXPECT_FALSE(e.rtt.measured);
 }
 
 TEST_F(EngineTest, WritesGoOutSixtyPairsPerSendPhaseAndStopWhenAcknowledged)
