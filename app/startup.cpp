@@ -25,11 +25,13 @@
 #include "app/ui/pages/copy_page.h"
 #include "app/ui/pages/device_list.h"
 #include "app/ui/pages/headphone_popup.h"
+#include "app/ui/pages/channel_edit.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/lang_page.h"
 #include "app/ui/pages/scene_page.h"
 #include "app/ui/pages/network_page.h"
 #include "app/ui/pages/password_dialog.h"
+#include "app/ui/pages/rename_dialog.h"
 #include "app/ui/pages/reset_dialog.h"
 #include "app/ui/pages/player_page.h"
 #include "app/ui/pages/sys_page.h"
@@ -249,6 +251,8 @@ int application_setup(app_core& app, main_window& window, int argc, char** argv)
     media_set_events(app.media, player_media_events());
     status_overlay_create(window.screen());
     create_root(app, window);
+    page_rename_dialog_hook() = rename_dialog_open;
+    home_page_hooks().close_rename_dialog = rename_dialog_close;
     app.shell.engine_enabled = true;
     setup_device_list(app);
     // The wheel is encoder 2 of the panel.

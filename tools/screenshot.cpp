@@ -36,6 +36,7 @@
 #include "app/ui/pages/password_dialog.h"
 #include "app/ui/pages/sys_page.h"
 #include "app/ui/pages/output_page.h"
+#include "app/ui/pages/rename_dialog.h"
 #include "app/ui/pages/scene_page.h"
 #include "app/ui/pages/player_page.h"
 #include "app/ui/pages/setting_page.h"
@@ -52,6 +53,7 @@
 #include "app/util/translate.h"
 #include "app/ui/ui_context.h"
 #include "platform/desktop/main_window.h"
+#include "platform/desktop/native_edit.h"
 
 namespace {
 
@@ -386,6 +388,38 @@ void shoot_efx(main_window& w)
     });
 }
 
+// The send overview of aux 1 with its meters running, then the rename and
+// icon dialog of input 2 with a name typed and an icon and colour chosen.
+void shoot_sends(main_window& w)
+{
+    page_select_layer(1);
+    page_open_strip(CHAN_OUTPUT, 0);
+    if (output_record* out = output_page_record())
+        out->sends->click();
+    QTimer::singleShot(1500, &w, [&w] {
+        save(w, "screenshot_send_overview.png");
+        page_select_layer(0);
+        page_open_strip(CHAN_INPUT, 1);
+        if (input_record* in = input_page_record())
+            in->rename->click();
+        QTimer::singleShot(500, &w, [&w] {
+            rename_state& d = rename_dialog_state();
+            if (d.overlay) {
+                d.cells[21]->click();
+                d.colours[5]->click();
+                d.name->click();
+                if (edit_text_open())
+                    edit_text_box()->setText(QString::fromUtf8("主唱麦克风"));
+                edit_text_commit();
+            }
+            QTimer::singleShot(300, &w, [&w] {
+                save(w, "screenshot_rename_dialog.png");
+                w.close();
+            });
+        });
+    });
+}
+
 void wait_for_read(main_window& w, int tries, void (*next)(main_window&))
 {
     const app_core* app = ui_core();
@@ -490,6 +524,8 @@ int main(int argc, char** argv)
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_efx); };
     else if (mode == "--brief")
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_brief); };
+    else if (mode == "--sends")
+        kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_sends); };
     else if (mode == "--devices")
         kt40_started_hook = [](main_window& w) { shoot_devices(w, 250); };
     else if (mode == "--player")

@@ -154,6 +154,10 @@ void handle_channel_name(sync_engine& e, const uint8_t* p, size_t n)
     const int m = p[0];
     e.chan_read.ack(static_cast<size_t>(m));
     e.chan_answered[m] = true;
+    // A rename still to be sent is newer than the mixer's answer: taking the
+    // answer would send the old name back and lose the operator's.
+    if (e.chan_write.is_pending(static_cast<size_t>(m)))
+        return;
     e.chan_names[m] = text_of(p + 1, n - 1, NAME_MAX_BYTES);
     e.chan_changed[m] = true;
     if (!timer_running(e.timers, e.announce_timer))

@@ -120,3 +120,20 @@ const char* res_font_path()
     }
     return nullptr;
 }
+
+std::string res_icon_label(const std::string& file_name, bool english)
+{
+    constexpr size_t A_MAX = 31, PART_MAX = 127;
+    const size_t dot = file_name.find('.');
+    const size_t last_dot = file_name.rfind('.');
+    if (dot == std::string::npos)
+        return {};
+    const size_t us = file_name.find('_', dot + 1);
+    // The first "_" must lie between the first and the last ".".
+    if (us == std::string::npos || us > last_dot || file_name.find('_') < dot)
+        return {};
+    const size_t a_len = dot, b_len = us - dot - 1, c_len = last_dot - us - 1;
+    if (a_len == 0 || b_len == 0 || c_len == 0 || a_len > A_MAX || b_len > PART_MAX || c_len > PART_MAX)
+        return {};
+    return english ? file_name.substr(us + 1, c_len) : file_name.substr(dot + 1, b_len);
+}

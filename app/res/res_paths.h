@@ -22,6 +22,12 @@ const char* res_icon_path(int index);
 // The list itself, sorted byte-wise ("!BLANK.PNG" before "01...").
 const std::vector<std::string>& res_icons();
 
+// The label of an icon file named A.B_C.png: B (the Chinese name) or, with
+// english, C. A is at most 31 bytes, B and C at most 127; a name of any
+// other form (no "." or "_", "_" before the first ".", an empty or too long
+// part) gives "".
+std::string res_icon_label(const std::string& file_name, bool english);
+
 // The first ".ttf" file of "0:font", or null when there is none.
 const char* res_font_path();
 

@@ -111,3 +111,11 @@ std::string utf8_repair(std::string_view s)
     }
     return out;
 }
+
+bool name_text_take(std::string_view text, size_t max_bytes, std::string* out)
+{
+    if (text.find('\0') != std::string_view::npos)
+        return false;
+    *out = utf8_cut(text, max_bytes);
+    return true;
+}

@@ -29,3 +29,8 @@ bool utf8_valid(std::string_view s);
 // `s` with every malformed byte replaced by U+FFFD, so that any reader (a
 // JSON parser, say) accepts it; valid text comes back unchanged.
 std::string utf8_repair(std::string_view s);
+
+// A typed name for a buffer of max_bytes: false when it holds a zero byte
+// (the mixer's name slots end at the first one, so the rest would be lost
+// without a word); else *out is the text cut on a character boundary.
+bool name_text_take(std::string_view text, size_t max_bytes, std::string* out);

@@ -221,7 +221,7 @@ TEST_F(OutputPage, StripAndBoxes)
     // Phase is stepped, never typed.
     click(r->phase);
     EXPECT_FALSE(edit_icon() && edit_icon()->isVisible());
-    // The send overview is not built yet: a notice, the holder stays hidden.
+    // No send overview is registered here: a notice, the holder stays hidden.
     click(r->sends);
     EXPECT_FALSE(sub_holder_shown(r->holder));
 }

@@ -143,3 +143,46 @@ TEST_F(ResPaths, BuiltInPicturesTakeTheirSizeFromThePngHeader)
 }
 
 }  // namespace
+
+TEST(ResIconLabel, ChineseOrEnglishPartOfTheFileName)
+{
+    struct row {
+        const char* name;
+        const char* zh;
+        const char* en;
+    };
+    const row rows[] = {
+        {"02.微笑_Smile.png", "微笑", "Smile"},
+        {"07.男+女_Male & Female.png", "男+女", "Male & Female"},
+        {"19.打击乐_Perc..png", "打击乐", "Perc."},       // C runs to the last "."
+        {"12.a_b_c.png", "a", "b_c"},                    // B ends at the first "_"
+        {"!BLANK.PNG", "", ""},                          // no "_"
+        {"nodot_name", "", ""},                          // no "."
+        {"a_b.c_d.png", "", ""},                         // "_" before the first "."
+        {"01._Clear.png", "", ""},                       // empty B
+        {"01.Clear_.png", "", ""},                       // empty C
+        {".x_y.png", "", ""},                            // empty A
+        {"01.x_ypng", "", ""},                           // no "." after the "_"
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(res_icon_label(r.name, false), r.zh) << r.name;
+        EXPECT_EQ(res_icon_label(r.name, true), r.en) << r.name;
+    }
+    // Part limits: A up to 31 bytes, B and C up to 127.
+    const std::string a31(31, '1'), b127(127, 'b');
+    EXPECT_EQ(res_icon_label(a31 + "." + b127 + "_C.png", false), b127);
+    EXPECT_EQ(res_icon_label(a31 + "1.B_C.png", false), "");
+    EXPECT_EQ(res_icon_label("1." + b127 + "b_C.png", true), "");
+    EXPECT_EQ(res_icon_label("1.B_" + b127 + "c.png", true), "");
+}
+
+TEST_F(ResPaths, EveryNumberedIconOfTheVolumeHasBothLabels)
+{
+    res_icons_init();
+    ASSERT_GT(res_icon_count(), 1);
+    EXPECT_EQ(res_icon_label(res_icons()[0], false), "");   // the blank icon
+    for (int i = 1; i < res_icon_count(); ++i) {
+        EXPECT_FALSE(res_icon_label(res_icons()[size_t(i)], false).empty()) << res_icons()[size_t(i)];
+        EXPECT_FALSE(res_icon_label(res_icons()[size_t(i)], true).empty()) << res_icons()[size_t(i)];
+    }
+}

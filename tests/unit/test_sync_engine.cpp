@@ -404,6 +404,26 @@ TEST_F(EngineTest, ChannelNamePhasesSendOneFramePerPhase)
     EXPECT_FALSE(e.chan_write.is_pending(9));
 }
 
+TEST_F(EngineTest, ARenameWaitingToBeSentOutlivesTheMixersOlderName)
+{
+    link_request_channel_names(e);
+    link_set_channel_name(e, 1, "主唱");
+    // The answer to the read still on its way: the rename stays and goes out.
+    receive(text_frame(CMD_CHAN_NAME, "\x01" "CH2-old"));
+    pass();
+    EXPECT_EQ(link_channel_name(e, 1), "主唱");
+    EXPECT_FALSE(e.chan_read.is_pending(1));
+    auto w = sent_with(CMD_CHAN_NAME_WRITE);
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].text(), "\x01" "主唱");
+    // Once the mixer has confirmed it, its names are taken again.
+    receive(make_frame(CMD_CHAN_NAME_WRITE, {1}));
+    pass();
+    receive(text_frame(CMD_CHAN_NAME, "\x01" "Lead"));
+    pass();
+    EXPECT_EQ(link_channel_name(e, 1), "Lead");
+}
+
 TEST_F(EngineTest, ReadFinishedAppliesTheLockModeAtOnce)
 {
     std::vector<bool> overlay;

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr uint8_t OVERLAY_OPA = 153;
-constexpr int PANEL_PERCENT = 80;
 constexpr int PANEL_PAD = 12;
 constexpr int PANEL_RADIUS = 12;
 constexpr int PANEL_SHADOW = 20;
@@ -37,7 +36,8 @@ constexpr int CHART_MIN = 200;
 // panel off screen again for every moving level marker.
 class panel_backdrop : public QWidget {
 public:
-    panel_backdrop(QWidget* page, QWidget* panel) : QWidget(page), page_(page), panel_(panel)
+    panel_backdrop(QWidget* page, QWidget* panel, int percent)
+        : QWidget(page), page_(page), panel_(panel), percent_(percent)
     {
         page->installEventFilter(this);
         place();
@@ -71,16 +71,17 @@ private:
     void place()
     {
         setGeometry(page_->rect());
-        const int w = page_->width() * PANEL_PERCENT / 100, h = page_->height() * PANEL_PERCENT / 100;
+        const int w = page_->width() * percent_ / 100, h = page_->height() * percent_ / 100;
         panel_->setGeometry((page_->width() - w) / 2, (page_->height() - h) / 2, w, h);
     }
     QWidget* page_;
     QWidget* panel_;
+    int percent_;
 };
 
 }  // namespace
 
-dyn_panel dyn_panel_build(page_object* page)
+dyn_panel dyn_panel_build(page_object* page, int percent)
 {
     dyn_panel p;
     auto* frame = new QFrame(page);
@@ -90,7 +91,7 @@ dyn_panel dyn_panel_build(page_object* page)
     p.row = new QHBoxLayout(frame);
     p.row->setContentsMargins(PANEL_PAD, PANEL_PAD, PANEL_PAD, PANEL_PAD);
     p.row->setSpacing(PANEL_GAP);
-    auto* ground = new panel_backdrop(page, frame);
+    auto* ground = new panel_backdrop(page, frame, percent);
     ground->lower();
 
     // Floating at the top left, above the columns.

@@ -34,7 +34,8 @@ struct dyn_panel {
     close_btn* close = nullptr;
     QHBoxLayout* row = nullptr;
 };
-dyn_panel dyn_panel_build(page_object* page);
+// The panel's share of the page in percent (the send overview's is 90).
+dyn_panel dyn_panel_build(page_object* page, int percent = 80);
 // A thin vertical separator line in the row.
 void dyn_panel_separator(dyn_panel& p);
 // The stepping column at the right end of the row.

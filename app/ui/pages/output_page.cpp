@@ -382,8 +382,8 @@ void set_look(output_record& r)
     s->set_knob_image(is_main(r) ? "res/assets/slider/normal/img_slider_red.png"
                                  : "res/assets/slider/normal/img_slider_blue.png");
     show_routing(r);
-    // Which outputs may link aux volumes is not settled: the button stays hidden.
-    r.aux_link->hide();
+    // The link group is the main output's: its page is reached from there.
+    r.aux_link->setVisible(is_main(r));
     strip_set_meter_mode(s, two_meters(r) ? 1 : 0);
     strip_set_meter_range(s, -1, 0, METER_MAX);
 }
