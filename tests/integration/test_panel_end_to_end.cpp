@@ -103,8 +103,9 @@ TEST_F(PanelEndToEnd, LayerTwoOnTheScreenMovesThePanelFadersToItsChannels)
         // Position 0 is the DIGI input, 7 the first aux output, 3 is empty.
         EXPECT_TRUE(QTest::qWaitFor([&] { return fader_slot(0) == 1150 && fader_slot(7) == 640; }, ANSWER_WAIT_MS));
         EXPECT_EQ(fader_slot(3), 0);
-        EXPECT_TRUE(light_on(LIGHT_LAYER + 1));
-        EXPECT_FALSE(light_on(LIGHT_LAYER));
+        // The lights follow in their own frame, up to 50 ms after the faders.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return light_on(LIGHT_LAYER + 1) && !light_on(LIGHT_LAYER); },
+                                    ANSWER_WAIT_MS));
         // A panel fader now moves the aux output.
         ASSERT_EQ(mixer.ctl("panel fader 7 900"), "fader 7 900");
         EXPECT_TRUE(QTest::qWaitFor([&] { return mixer.get(param_id_of(CHAN_OUTPUT, 0, CODE_FADER)) == 900; },
