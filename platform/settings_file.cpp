@@ -14,7 +14,7 @@ settings_location settings_locate()
         return {ec ? std::string(SETTINGS_FILE) : abs.string(), true};
     }
     fs::path base;
-    // The base directory specification: a relative value is to be ignored.
+    // XDG_CONFIG_HOME counts only when absolute; a relative value falls back to ~/.config.
     if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/')
         base = x;
     else if (const char* h = std::getenv("HOME"); h && *h)
