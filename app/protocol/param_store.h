@@ -69,8 +69,6 @@ void param_full_read(param_store& s);
 // and every value is marked for reading. A confirmed scene call uses it.
 void param_read_all(param_store& s);
 void param_resync(param_store& s);
-// A value from the mixer: stored unless a write of the id is still pending
-// (the newer value is on its way there); the read is acknowledged either way.
 void param_take_report(param_store& s, param_id id, uint16_t value);
 void param_take_ack(param_store& s, param_id id, uint16_t value);
 

@@ -56,7 +56,6 @@
 #include "settings_run.h"
 #include "tests/support/media_tree.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -64,7 +63,6 @@ namespace {
 constexpr int SCAN_WAIT_MS = 30000;
 constexpr uint32_t LOOPBACK = 0x7F000001;
 
-param_id id_of(int type, int channel, int code) { return param_id_of(type, channel, code); }
 param_id in(int channel, int code) { return param_id_of(CHAN_INPUT, channel, code); }
 
 std::string file_text(const char* path)
@@ -79,6 +77,8 @@ struct TourEndToEnd : SettingsEndToEnd {
     void SetUp() override
     {
         SurfaceEndToEnd::SetUp();
+        if (HasFatalFailure())
+            return;
         // The device list asks only the simulator on loopback.
         std::ofstream("nativecfg.ini", std::ios::app) << "DISCOVER=127.0.0.1\n";
         ASSERT_TRUE(mixer.start({"--media-dir", disk.root(), "--name", "Tour Box"})) << mixer.log();
@@ -86,16 +86,16 @@ struct TourEndToEnd : SettingsEndToEnd {
         set(ID_INPUT_LINK_MASK, 0);
         set(in(0, CODE_FADER), 1100);
         set(in(5, CODE_FADER), 1100);
-        set(id_of(CHAN_OUTPUT, 0, CODE_ON), 1);
+        set(param_id_of(CHAN_OUTPUT, 0, CODE_ON), 1);
         set(in(2, 4), 20);                        // input 3: gain
         set(in(2, 3), 50);                        // gate threshold -50 dB
         set(in(3, 10), value_encode(16, -10.0));  // input 4 → aux 2
         for (int w = 0; w < 5; ++w)
-            set(id_of(CHAN_DCA, 0, CODE_DCA_MEMBERS + w), 0);
+            set(param_id_of(CHAN_DCA, 0, CODE_DCA_MEMBERS + w), 0);
         set(ID_AUX_VOLUME_LINK, 0);
         set(ID_FX_PROGRAM, 1);
         set(ID_FX_PROGRAM + 1, 17);               // effect 2: a user program
-        set(id_of(CHAN_FX, 1, CODE_FX_TYPE), 17);
+        set(param_id_of(CHAN_FX, 1, CODE_FX_TYPE), 17);
         set(in(0, 4), 30);                        // copy source: input 1
         set(in(7, 4), 5);                         // copy target: input 8
         for (int ch : {9, 10})
@@ -115,7 +115,10 @@ struct TourEndToEnd : SettingsEndToEnd {
     }
 
     static home_record* home() { return home_page_record(); }
-    static void wait_shown(page_id id) { ASSERT_TRUE(QTest::qWaitFor([id] { return page_shown_is(id); }, ANSWER_WAIT_MS)) << "page " << id << " not shown"; }
+    static void wait_shown(page_id id)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([id] { return page_shown_is(id); }, ANSWER_WAIT_MS)) << "page " << id << " not shown";
+    }
 
     // The simulator's answer to a control command becomes `want`.
     void expect_mixer_says(const std::string& command, const std::string& want)
@@ -193,7 +196,7 @@ struct TourEndToEnd : SettingsEndToEnd {
         channel_strip* aux1 = strip_in(w, CHAN_OUTPUT, 0);
         ASSERT_NE(aux1, nullptr);
         tap(aux1->btn_mute);
-        expect_at_mixer(id_of(CHAN_OUTPUT, 0, CODE_ON), 0);
+        expect_at_mixer(param_id_of(CHAN_OUTPUT, 0, CODE_ON), 0);
     }
 
     void brief(main_window&)
@@ -272,7 +275,7 @@ struct TourEndToEnd : SettingsEndToEnd {
         ASSERT_NE(d, nullptr);
         ASSERT_EQ(d->dca, 0);
         tap(d->key_of(CHAN_INPUT, 4));
-        expect_at_mixer(id_of(CHAN_DCA, 0, CODE_DCA_MEMBERS), 0x0010);
+        expect_at_mixer(param_id_of(CHAN_DCA, 0, CODE_DCA_MEMBERS), 0x0010);
         tap(d->back);
         EXPECT_TRUE(page_shown_is(PAGE_LAYER));
     }
@@ -438,7 +441,7 @@ struct TourEndToEnd : SettingsEndToEnd {
         ASSERT_TRUE(QTest::qWaitFor([r] { return r->types->isVisible(); }, ANSWER_WAIT_MS));
         tap(r->types->entries[7]);
         tap(r->types->ok);
-        expect_at_mixer(id_of(CHAN_FX, 1, CODE_FX_TYPE), 17 + 7);
+        expect_at_mixer(param_id_of(CHAN_FX, 1, CODE_FX_TYPE), 17 + 7);
     }
 
     void player(main_window&)
@@ -533,8 +536,8 @@ struct TourEndToEnd : SettingsEndToEnd {
             if (k.chan.chan_type == CHAN_INPUT && (k.chan.channel == 9 || k.chan.channel == 10))
                 tap(k.key);
         tap(m->mute_keys[0]);
-        expect_at_mixer(id_of(CHAN_MUTE_GROUP, 0, CODE_MUTE_MEMBERS), (1 << 9) | (1 << 10));
-        expect_at_mixer(id_of(CHAN_MUTE_GROUP, 0, CODE_MUTE_GROUP_ON), 1);
+        expect_at_mixer(param_id_of(CHAN_MUTE_GROUP, 0, CODE_MUTE_MEMBERS), (1 << 9) | (1 << 10));
+        expect_at_mixer(param_id_of(CHAN_MUTE_GROUP, 0, CODE_MUTE_GROUP_ON), 1);
         expect_at_mixer(in(9, CODE_ON), 0);
         expect_at_mixer(in(10, CODE_ON), 0);
     }
