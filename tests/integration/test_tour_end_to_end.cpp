@@ -170,13 +170,15 @@ struct TourEndToEnd : SettingsEndToEnd {
             tap(home()->layer_btns[static_cast<size_t>(layer)]);
             ASSERT_TRUE(page_shown_is(PAGE_LAYER));
             ASSERT_EQ(page_current_layer(), layer);
-            for (const home_layer_entry& e : home_layer_entries(layer))
-                if (e.chan_type != CHAN_NONE)
-                    EXPECT_TRUE(QTest::qWaitFor([&] {
-                        channel_strip* s = strip_in(w, e.chan_type, e.channel);
-                        return s && s->isVisible();
-                    }, ANSWER_WAIT_MS)) << "layer " << layer + 1 << ": no strip of type " << int(e.chan_type)
-                                        << " channel " << int(e.channel);
+            for (const home_layer_entry& e : home_layer_entries(layer)) {
+                if (e.chan_type == CHAN_NONE)
+                    continue;
+                EXPECT_TRUE(QTest::qWaitFor([&] {
+                    channel_strip* s = strip_in(w, e.chan_type, e.channel);
+                    return s && s->isVisible();
+                }, ANSWER_WAIT_MS)) << "layer " << layer + 1 << ": no strip of type " << int(e.chan_type)
+                                    << " channel " << int(e.channel);
+            }
         }
 
         // Layer 1: input 1's fader dragged up.
@@ -731,10 +733,12 @@ TEST_F(TourEndToEnd, EveryPageFromTheHomePageChangesTheMixer)
             }
         }
         // A page added later fails the tour until the tour changes a value on it.
-        for (page_id id = 1; id <= PAGE_ID_MAX; ++id)
-            if (const page_desc* d = page_desc_of(id))
+        for (page_id id = 1; id <= PAGE_ID_MAX; ++id) {
+            if (const page_desc* d = page_desc_of(id)) {
                 EXPECT_TRUE(checked_on.count(id)) << "page " << d->name << " (" << id
                                                   << ") is registered but the tour checked no change on it";
+            }
+        }
     });
 }
 
