@@ -49,6 +49,7 @@
 #include "app/ui/pages/rename_dialog.h"
 #include "app/ui/pages/reset_dialog.h"
 #include "app/ui/pages/scene_page.h"
+#include "app/ui/pages/send_page.h"
 #include "app/ui/pages/player_page.h"
 #include "app/ui/pages/setting_page.h"
 #include "app/ui/widgets/buttons.h"
@@ -75,6 +76,16 @@ void save(main_window& w, const char* name)
 {
     const QString path = QDir(out_dir).filePath(name);
     std::printf("%s: %s\n", w.grab().save(path) ? "saved" : "FAILED", path.toUtf8().constData());
+}
+
+// Saves the picture only when the page or dialog it is meant to show is on
+// screen, so that a changed page cannot leave a wrong picture behind.
+void save_shown(main_window& w, const char* name, const QWidget* shown)
+{
+    if (shown && shown->isVisible())
+        save(w, name);
+    else
+        std::printf("FAILED: %s: its page or dialog is not shown\n", name);
 }
 
 // The home page online, with some faders of both layers up.
@@ -256,13 +267,15 @@ void shoot_system_dialogs(main_window& w)
             p->fields[PWD_CONFIRM]->set_secret("stage-2025");
         }
         QTimer::singleShot(300, &w, [&w] {
-            save(w, "screenshot_password.png");
-            if (password_dialog_widgets* p = password_dialog())
+            password_dialog_widgets* p = password_dialog();
+            save_shown(w, "screenshot_password.png", p ? p->dialog : nullptr);
+            if (p)
                 p->cancel->click();
             sys_page_record()->reset_key->click();
             QTimer::singleShot(300, &w, [&w] {
-                save(w, "screenshot_factory_reset.png");
-                if (reset_dialog_widgets* r = reset_dialog())
+                reset_dialog_widgets* r = reset_dialog();
+                save_shown(w, "screenshot_factory_reset.png", r ? r->dialog : nullptr);
+                if (r)
                     r->cancel->click();
                 w.close();
             });
@@ -423,15 +436,13 @@ void shoot_efx(main_window& w)
                 r->edit_image->click();
             QTimer::singleShot(300, &w, [&w] {
                 save(w, "screenshot_efx_types.png");
-                efx_record* r = efx_page_record();
-                if (!r) {
-                    w.close();
-                    return;
+                if (efx_record* r = efx_page_record()) {
+                    r->types->cancel->click();
+                    r->overview->click();
                 }
-                r->types->cancel->click();
-                r->overview->click();
                 QTimer::singleShot(1500, &w, [&w] {
-                    save(w, "screenshot_efx_sends.png");
+                    send_record* o = send_page_record();
+                    save_shown(w, "screenshot_efx_sends.png", o && o->dest_type == CHAN_FX ? o->page : nullptr);
                     w.close();
                 });
             });
@@ -466,13 +477,14 @@ void shoot_outlink(main_window& w)
     if (output_record* out = output_page_record())
         out->aux_link->click();
     QTimer::singleShot(500, &w, [&w] {
-        save(w, "screenshot_outlink.png");
-        if (outlink_record* l = outlink_page_record())
+        outlink_record* l = outlink_page_record();
+        save_shown(w, "screenshot_outlink.png", l ? l->page : nullptr);
+        if (l)
             l->close->click();
         if (output_record* out = output_page_record())
             out->headphone->click();
         QTimer::singleShot(500, &w, [&w] {
-            save(w, "screenshot_headphone.png");
+            save_shown(w, "screenshot_headphone.png", headphone_popup_widget());
             headphone_popup_close();
             shoot_rename(w);
         });
