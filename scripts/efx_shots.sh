@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the effects page against kt40-mixer, for the README: effect
-# return 1 on a user program holding a delay, with a shaped EQ, and its type
-# list, and the inputs that feed it.
+# return 1 on a user program holding a delay, with a shaped EQ, the program
+# list, its type list, and the inputs that feed it.
 # Usage: scripts/efx_shots.sh [build folder] [output folder]
 source "$(dirname "$0")/shots_lib.sh" "$@"
 

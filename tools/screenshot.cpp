@@ -9,7 +9,7 @@
 //   --brief     the brief page and DCA 2's page opened from it
 //   --input     input 1 (a handle held) and the fixed pair 13/14
 //   --dynamics  input 1's dynamics page, aux output 1 and its compressor
-//   --efx       effect 1, its type list and its send overview
+//   --efx       effect 1, its program and type lists and its send overview
 //   --sends     aux 1's send overview, the aux volume link page, the
 //               headphone popup and the rename and icon dialog
 //   --scenes    the scenes page and a call's question
@@ -19,7 +19,10 @@
 //   --player    the USB disk with its browser, Bluetooth and the recorder
 //   --devices   the device list while it searches and once it lists mixers
 // A line "FAILED: ..." on the console says which picture could not be taken.
+#include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QTimer>
 #include <cstdio>
 #include <string>
@@ -86,6 +89,18 @@ void save_shown(main_window& w, const char* name, const QWidget* shown)
         save(w, name);
     else
         std::printf("FAILED: %s: its page or dialog is not shown\n", name);
+}
+
+// A short tap with the left button, for widgets that react to the mouse
+// events themselves rather than to a click signal.
+void tap(QWidget* target)
+{
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    const QPointF global = target->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QCoreApplication::sendEvent(target, &release);
 }
 
 // The home page online, with some faders of both layers up.
@@ -421,8 +436,9 @@ void shoot_dynamics(main_window& w)
     });
 }
 
-// Effect return 1 from layer 2 with its program box selected, its type list,
-// then the inputs that feed it (its send overview).
+// Effect return 1 from layer 2 with its program box selected, its program
+// list (a tap on "选择效果"), its type list, then the inputs that feed it
+// (its send overview).
 void shoot_efx(main_window& w)
 {
     page_select_layer(1);
@@ -433,17 +449,25 @@ void shoot_efx(main_window& w)
         QTimer::singleShot(300, &w, [&w] {
             save(w, "screenshot_efx.png");
             if (efx_record* r = efx_page_record())
-                r->edit_image->click();
+                tap(r->select_label);
             QTimer::singleShot(300, &w, [&w] {
-                save(w, "screenshot_efx_types.png");
-                if (efx_record* r = efx_page_record()) {
-                    r->types->cancel->click();
-                    r->overview->click();
+                efx_record* r = efx_page_record();
+                save_shown(w, "screenshot_efx_programs.png", r ? r->programs : nullptr);
+                if (r) {
+                    r->programs->cancel->click();
+                    r->edit_image->click();
                 }
-                QTimer::singleShot(1500, &w, [&w] {
-                    send_record* o = send_page_record();
-                    save_shown(w, "screenshot_efx_sends.png", o && o->dest_type == CHAN_FX ? o->page : nullptr);
-                    w.close();
+                QTimer::singleShot(300, &w, [&w] {
+                    save(w, "screenshot_efx_types.png");
+                    if (efx_record* r = efx_page_record()) {
+                        r->types->cancel->click();
+                        r->overview->click();
+                    }
+                    QTimer::singleShot(1500, &w, [&w] {
+                        send_record* o = send_page_record();
+                        save_shown(w, "screenshot_efx_sends.png", o && o->dest_type == CHAN_FX ? o->page : nullptr);
+                        w.close();
+                    });
                 });
             });
         });
