@@ -2,6 +2,7 @@
 # Pictures of the brief page and the DCA page against kt40-mixer, for the
 # README.
 # Usage: scripts/brief_shots.sh [build folder] [output folder]
+# shellcheck source=scripts/shots_lib.sh
 source "$(dirname "$0")/shots_lib.sh" "$@"
 
 brief_shots() {

@@ -4,6 +4,7 @@
 # broadcasts reach nothing outside that namespace), the surface under Xvfb
 # searching it at start-up.
 # Usage: scripts/device_list_shots.sh [build folder] [output folder]
+# shellcheck source=scripts/shots_lib.sh
 source "$(dirname "$0")/shots_lib.sh" "$@"
 
 device_list_shots() {

@@ -3,6 +3,7 @@
 # README: input 1's gate and compressor with their level markers, aux output
 # 1 with a shaped EQ, and its compressor.
 # Usage: scripts/dynamics_shots.sh [build folder] [output folder]
+# shellcheck source=scripts/shots_lib.sh
 source "$(dirname "$0")/shots_lib.sh" "$@"
 
 dynamics_shots() {

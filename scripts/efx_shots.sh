@@ -3,6 +3,7 @@
 # return 1 on a user program holding a delay, with a shaped EQ, the program
 # list, its type list, and the inputs that feed it.
 # Usage: scripts/efx_shots.sh [build folder] [output folder]
+# shellcheck source=scripts/shots_lib.sh
 source "$(dirname "$0")/shots_lib.sh" "$@"
 
 efx_shots() {

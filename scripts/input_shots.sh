@@ -2,6 +2,7 @@
 # Pictures of the input page against kt40-mixer, for the README: input 1
 # with a shaped EQ (band 3's handle held), and the fixed stereo pair 13/14.
 # Usage: scripts/input_shots.sh [build folder] [output folder]
+# shellcheck source=scripts/shots_lib.sh
 source "$(dirname "$0")/shots_lib.sh" "$@"
 
 input_shots() {

@@ -2,6 +2,7 @@
 # Pictures of the two fader layers against kt40-mixer, for the README, and
 # the window on a 1920 x 1080 desktop scaled to 150 %.
 # Usage: scripts/layer_shots.sh [build folder] [output folder]
+# shellcheck source=scripts/shots_lib.sh
 source "$(dirname "$0")/shots_lib.sh" "$@"
 
 layer_shots() {

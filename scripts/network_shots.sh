@@ -3,6 +3,7 @@
 # kt40-mixer, for the README; the simulator's network settings are its own
 # state, never the machine's.
 # Usage: scripts/network_shots.sh [build folder] [output folder]
+# shellcheck source=scripts/shots_lib.sh
 source "$(dirname "$0")/shots_lib.sh" "$@"
 
 printf 'Studio-5G\nFOH-Control\nBackstage\nBand Room\n' > "$work/hotspots.txt"

@@ -3,6 +3,7 @@
 # folder made here), for the README: the disk with its browser, Bluetooth
 # and the recorder.
 # Usage: scripts/player_shots.sh [build folder] [output folder]
+# shellcheck source=scripts/shots_lib.sh
 source "$(dirname "$0")/shots_lib.sh" "$@"
 
 disk="$work/disk"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the scenes page against kt40-mixer, for the README.
 # Usage: scripts/scene_shots.sh [build folder] [output folder]
+# shellcheck source=scripts/shots_lib.sh
 source "$(dirname "$0")/shots_lib.sh" "$@"
 
 scene_shots() {

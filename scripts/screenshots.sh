@@ -6,6 +6,7 @@
 # scripts. Each runs in a private network namespace under Xvfb.
 # Usage: scripts/screenshots.sh [build folder] (default: build)
 # Needs kt40, kt40-mixer, kt40_screenshot and kt40_res_sheet built.
+# shellcheck source=scripts/shots_lib.sh
 source "$(dirname "$0")/shots_lib.sh" "${1:-}" "$(dirname "$0")/../docs"
 
 if [ ! -x "$build/tools/kt40_res_sheet" ]; then

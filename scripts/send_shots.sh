@@ -4,6 +4,7 @@
 # them pre-fader, the main output's aux volume link page (aux 1 and 2 follow
 # its volume), the headphone popup, then input 2 being renamed.
 # Usage: scripts/send_shots.sh [build folder] [output folder]
+# shellcheck source=scripts/shots_lib.sh
 source "$(dirname "$0")/shots_lib.sh" "$@"
 
 send_shots() {

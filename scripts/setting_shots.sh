@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the settings pages against kt40-mixer, for the README.
 # Usage: scripts/setting_shots.sh [build folder] [output folder]
+# shellcheck source=scripts/shots_lib.sh
 source "$(dirname "$0")/shots_lib.sh" "$@"
 
 setting_shots() {

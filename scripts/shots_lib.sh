@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared start-up of the *_shots.sh scripts, sourced by them.
 #
 #   source "$(dirname "$0")/shots_lib.sh" "$@"    # [build folder] [output folder]
@@ -41,8 +42,7 @@ mixer_start() {
   "$mixer" --reset --state "$work/state$port.json" --quiet "$@" >"$work/mixer$port.log" 2>&1 &
   mixer_pids+=($!)
   trap 'kill "${mixer_pids[@]}" 2>/dev/null; wait 2>/dev/null || true' EXIT
-  local i
-  for i in $(seq 50); do
+  for _ in $(seq 50); do
     "$mixer" ctl --ctl-port "$port" get 0 >/dev/null 2>&1 && return 0
     sleep 0.1
   done
