@@ -70,8 +70,9 @@ void announce_pairs(sync_engine& e, const uint8_t* pairs, size_t count, bool fro
             else if (id == ID_HEADPHONE && s.read_finished && e.hooks.headphone_refresh)
                 e.hooks.headphone_refresh();
         }
+        // Pages show what the store holds: a pending write kept its value.
         if (s.hooks.notify)
-            s.hooks.notify(id, value, from_device);
+            s.hooks.notify(id, param_valid(id) ? s.values[id] : value, from_device);
     }
 }
 

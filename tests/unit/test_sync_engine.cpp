@@ -321,6 +321,37 @@ TEST_F(EngineTest, ValueReportUpdatesTheStoreAndAnnouncesOnlyWhatPagesShow)
     EXPECT_EQ(wakes, 1);
 }
 
+TEST_F(EngineTest, AReportOfTheOldValueDoesNotUndoAPendingWrite)
+{
+    // A page asks for id 700 and the operator steps it before the answer is in.
+    param_request(app.store, 700);
+    pass();
+    param_set(app.store, 700, 28);
+    notices.clear();
+    receive(make_frame(CMD_REPORT, pairs_payload({{700, 30}})));
+    pass();
+    EXPECT_EQ(param_get(app.store, 700), 28);
+    EXPECT_FALSE(app.store.read_set.is_pending(700));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].value, 28) << "the page shows what will reach the mixer";
+    auto w = sent_with(CMD_WRITE);
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].pairs().front(), (std::pair<uint16_t, uint16_t>{700, 28}));
+
+    // Sent, not yet confirmed: another client's older change does not undo it either.
+    receive(make_frame(CMD_DEVICE_CHANGE, pairs_payload({{700, 31}})));
+    pass();
+    EXPECT_EQ(param_get(app.store, 700), 28);
+    receive(make_frame(CMD_WRITE, pairs_payload({{700, 28}})));
+    pass();
+    EXPECT_FALSE(app.store.write_set.is_pending(700));
+
+    // Confirmed: the mixer's changes are taken again.
+    receive(make_frame(CMD_DEVICE_CHANGE, pairs_payload({{700, 40}})));
+    pass();
+    EXPECT_EQ(param_get(app.store, 700), 40);
+}
+
 TEST_F(EngineTest, IdentityOfThisMixerChangesNothingAnyOtherBlocksForGood)
 {
     struct row { uint16_t product; uint8_t variant; bool blocked; };
