@@ -21,6 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int KILLS = 120;
+// A slow machine (a sanitizer build under load) spends most of a writer's
+// time preparing the text: kills go on, up to this many, until one has
+// landed inside a write.
+constexpr int KILLS_MAX = 1200;
 
 std::string slurp(const fs::path& p)
 {
@@ -104,7 +108,8 @@ struct CrashSafety : ::testing::TestWithParam<const char*> {
                          const std::string& b, std::chrono::microseconds span)
     {
         int inside_write = 0;
-        for (int i = 0; i < KILLS; ++i) {
+        int kills = 0;
+        for (int i = 0; i < KILLS || (inside_write == 0 && i < KILLS_MAX); ++i, ++kills) {
             int out = -1;
             const pid_t pid = spawn(cmd, {}, &out);
             ASSERT_GT(pid, 0);
@@ -123,7 +128,7 @@ struct CrashSafety : ::testing::TestWithParam<const char*> {
         }
         // Otherwise the test proved nothing: every kill fell between writes.
         EXPECT_GT(inside_write, 0);
-        std::printf("%s: %d kills, %d inside a write\n", GetParam(), KILLS, inside_write);
+        std::printf("%s: %d kills, %d inside a write\n", GetParam(), kills, inside_write);
     }
 };
 
@@ -172,7 +177,8 @@ TEST(CrashSafetyMkdef, KilledDuringMkdefLeavesTheOldFileOrTheNew)
 
     std::mt19937 rng{std::random_device{}()};
     int inside_write = 0;
-    for (int i = 0; i < KILLS; ++i) {
+    int kills = 0;
+    for (int i = 0; i < KILLS || (inside_write == 0 && i < KILLS_MAX); ++i, ++kills) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << wrong;
         const pid_t pid = spawn({KT40_SURFACE, "-mkdef"}, env);
         std::this_thread::sleep_for(
@@ -184,7 +190,7 @@ TEST(CrashSafetyMkdef, KilledDuringMkdefLeavesTheOldFileOrTheNew)
         inside_write += sweep_temporaries(dir, "preset.bin");
     }
     EXPECT_GT(inside_write, 0);
-    std::printf("kt40 -mkdef: %d kills over %lld us, %d inside a write\n", KILLS,
+    std::printf("kt40 -mkdef: %d kills over %lld us, %d inside a write\n", kills,
                 static_cast<long long>(span.count()), inside_write);
     fs::remove_all(dir);
 }
