@@ -136,6 +136,15 @@ void param_take_report(param_store& s, param_id id, uint16_t value)
     s.read_set.ack(id);
 }
 
+void param_take_answer(param_store& s, param_id id, uint16_t value)
+{
+    if (param_valid(id) && s.write_set.is_pending(id)) {
+        s.read_set.ack(id);
+        return;
+    }
+    param_take_report(s, id, value);
+}
+
 void param_take_ack(param_store& s, param_id id, uint16_t value)
 {
     if (!param_valid(id))

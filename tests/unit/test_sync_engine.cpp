@@ -321,6 +321,30 @@ TEST_F(EngineTest, ValueReportUpdatesTheStoreAndAnnouncesOnlyWhatPagesShow)
     EXPECT_EQ(wakes, 1);
 }
 
+// The once-a-second status read crosses an edit that has not gone out yet
+// (send phases run every 20 ms, requests every pass): its answer is older
+// than the edit. A change the mixer makes on its own still wins.
+TEST_F(EngineTest, AReadAnswerDoesNotUndoAnEditWaitingToBeSent)
+{
+    const param_id id = 2495;
+    param_take_report(app.store, id, 3);
+    param_set(app.store, id, 9);
+    notices.clear();
+    receive(make_frame(CMD_REPORT, pairs_payload({{id, 3}, {700, 5}})));
+    pass();
+    EXPECT_EQ(param_get(app.store, id), 9);
+    EXPECT_EQ(param_get(app.store, 700), 5);
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].value, 9);   // pages are told what the store holds
+    auto w = sent_with(CMD_WRITE);
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].pairs(), (std::vector<std::pair<uint16_t, uint16_t>>{{id, 9}}));
+
+    receive(make_frame(CMD_DEVICE_CHANGE, pairs_payload({{id, 4}})));
+    pass(1);
+    EXPECT_EQ(param_get(app.store, id), 4);
+}
+
 TEST_F(EngineTest, IdentityOfThisMixerChangesNothingAnyOtherBlocksForGood)
 {
     struct row { uint16_t product; uint8_t variant; bool blocked; };
