@@ -20,6 +20,7 @@
 // Run it in a private network namespace (tests/integration/netns_run.sh):
 // it uses fixed loopback ports.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -88,26 +89,27 @@ enum class end { surface, mixer };
 
 struct write_event {
     steady::time_point at;
-    end by;
-    uint16_t value;
+    uint16_t value = 0;
+    bool made = false;
 };
 
-// Every write at either end, by id, for the lost-edit check.
+// The last write of every id at each end, for the lost-edit check. Fixed
+// arrays, so that the log does not grow in the RSS being measured.
 struct write_log {
     std::mutex lock;
-    std::map<param_id, std::vector<write_event>> by_id;
-    std::vector<std::pair<steady::time_point, param_id>> recent_surface;   // for contended writes
+    std::array<std::array<write_event, 2>, PARAM_COUNT> last{};   // by id, by end
+    std::array<std::pair<steady::time_point, param_id>, 64> recent_surface{};   // a ring
+    size_t recent_next = 0;
     uint64_t surface_writes = 0, mixer_writes = 0, contended = 0;
 
     void add(param_id id, end by, uint16_t value)
     {
         std::lock_guard<std::mutex> g(lock);
-        by_id[id].push_back({steady::now(), by, value});
+        const auto now = steady::now();
+        last[id][static_cast<size_t>(by)] = {now, value, true};
         if (by == end::surface) {
             ++surface_writes;
-            recent_surface.emplace_back(steady::now(), id);
-            if (recent_surface.size() > 64)
-                recent_surface.erase(recent_surface.begin());
+            recent_surface[recent_next++ % recent_surface.size()] = {now, id};
         } else {
             ++mixer_writes;
         }
@@ -117,13 +119,14 @@ struct write_log {
     {
         std::lock_guard<std::mutex> g(lock);
         const auto cut = steady::now() - std::chrono::seconds(1);
-        std::vector<param_id> ids;
-        for (const auto& [t, id] : recent_surface)
-            if (t >= cut)
-                ids.push_back(id);
-        if (ids.empty())
+        std::array<param_id, 64> ids{};
+        size_t n = 0;
+        for (size_t k = 0; k < std::min(recent_next, recent_surface.size()); ++k)
+            if (recent_surface[k].first >= cut)
+                ids[n++] = recent_surface[k].second;
+        if (n == 0)
             return false;
-        out = ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rng)];
+        out = ids[std::uniform_int_distribution<size_t>(0, n - 1)(rng)];
         return true;
     }
 };
@@ -231,7 +234,8 @@ void mixer_script(std::atomic<bool>& stop, write_log& log, uint32_t seed)
 // partners too), recorded as the surface's writes.
 void surface_set(surface_core& s, write_log& log, param_id id, uint16_t value)
 {
-    std::vector<uint16_t> before(s.app.store.values, s.app.store.values + PARAM_COUNT);
+    static std::array<uint16_t, PARAM_COUNT> before;
+    std::copy(std::begin(s.app.store.values), std::end(s.app.store.values), before.begin());
     param_set(s.app.store, id, value);
     for (uint32_t k = 0; k < PARAM_COUNT; ++k)
         if (k == id || s.app.store.values[k] != before[k])
@@ -385,11 +389,11 @@ int main(int argc, char** argv)
             next_name = now + seconds(5, 15);
         }
     }
-    stop = true;
-    far_end.join();
-    const double soak_cpu = cpu_seconds(RUSAGE_SELF) - cpu0;
     const double elapsed_min = std::chrono::duration<double>(steady::now() - t0).count() / 60;
     rss.emplace_back(elapsed_min, rss_kib());
+    const double soak_cpu = cpu_seconds(RUSAGE_SELF) - cpu0;
+    stop = true;
+    far_end.join();
 
     // Settle: nothing left to send, then a quiet spell for late reports.
     s.run_until([&] { return !s.app.store.write_set.pending && !s.app.engine.chan_write.pending; },
@@ -421,27 +425,31 @@ int main(int argc, char** argv)
         const uint16_t here = param_get(s.app.store, static_cast<param_id>(id));
         if (far[id] != here) {
             ++differences;
-            std::printf("  differs: id %u surface %u mixer %ld; writes:", id, here, far[id]);
-            const auto w = log.by_id.find(static_cast<param_id>(id));
-            if (w != log.by_id.end())
-                for (const write_event& e : w->second)
-                    std::printf(" %s %u at %.3f s", e.by == end::surface ? "surface" : "mixer", e.value,
-                                std::chrono::duration<double>(e.at - t0).count());
+            std::printf("  differs: id %u surface %u mixer %ld;", id, here, far[id]);
+            for (size_t by = 0; by < 2; ++by) {
+                const write_event& w = log.last[id][by];
+                if (w.made)
+                    std::printf(" last %s write %u at %.3f s", by == 0 ? "surface" : "mixer", w.value,
+                                std::chrono::duration<double>(w.at - t0).count());
+            }
             std::printf("\n");
         }
     }
-    for (const auto& [id, events] : log.by_id) {
-        const write_event& last = events.back();
-        bool contended = false;
-        for (const write_event& e : events)
-            contended |= e.by != last.by && last.at - e.at < CONTENDED_MS;
-        if (contended)
+    for (uint32_t id = 0; id < PARAM_COUNT; ++id) {
+        const write_event& sw = log.last[id][0];
+        const write_event& mw = log.last[id][1];
+        if (!sw.made && !mw.made)
             continue;
-        const uint16_t here = param_get(s.app.store, id);
-        if (here != last.value || far[id] != last.value) {
+        // Both ends wrote it within CONTENDED_MS: either may win.
+        if (sw.made && mw.made && (sw.at > mw.at ? sw.at - mw.at : mw.at - sw.at) < CONTENDED_MS)
+            continue;
+        const bool by_surface = sw.made && (!mw.made || sw.at > mw.at);
+        const uint16_t want = by_surface ? sw.value : mw.value;
+        const uint16_t here = param_get(s.app.store, static_cast<param_id>(id));
+        if (here != want || far[id] != want) {
             ++lost;
-            std::printf("  lost edit: id %u last written %u by the %s; surface %u mixer %ld\n", id, last.value,
-                        last.by == end::surface ? "surface" : "mixer", here, far[id]);
+            std::printf("  lost edit: id %u last written %u by the %s; surface %u mixer %ld\n", id, want,
+                        by_surface ? "surface" : "mixer", here, far[id]);
         }
     }
     int name_differences = 0;
