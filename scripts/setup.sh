@@ -14,6 +14,7 @@ packages=(
   imagemagick                     # screenshots of the real window (import)
   dpkg-dev                        # the Debian package's dependencies (dpkg-shlibdeps)
   desktop-file-utils              # checks the installed menu entry
+  debootstrap                     # a clean Debian 12 root for the package's install test
   socat iproute2 util-linux       # pseudo-terminals, private network namespaces
   # resource volume: FAT tools, the UI font and its subsetter
   mtools dosfstools python3-fonttools python3-pil fonts-droid-fallback
