@@ -54,6 +54,12 @@ void put_pair(std::vector<uint8_t>& v, uint16_t id, uint16_t value)
 
 uint32_t now_of(const mixer_peer& p) { return p.now ? p.now() : 0; }
 
+// What this client is told for an id: the claim ids are its own.
+uint16_t value_for(const mixer_peer& p, int client, param_id id)
+{
+    return mixer_claim_id(id) ? mixer_claim_value(p.media, client, id) : mixer_value_now(p, id);
+}
+
 // A lost echo costs one more report; a lost report must not leave a surface
 // showing an old value, so the wait covers an answer held back by --delay.
 uint32_t report_retry_ms(const mixer_peer& p)
@@ -113,8 +119,6 @@ void take_echo(mixer_peer& p, int client, const uint8_t* pl, size_t n)
     if (it->second.empty())
         p.unechoed.erase(it);
 }
-
-uint16_t value_for(const mixer_peer& p, int client, param_id id);
 
 // Reports whose echo is overdue go out again with the value held now (a
 // newer value may have been set since); after the last try they are dropped.
@@ -548,14 +552,6 @@ void mixer_scene_store(mixer_peer& p, int n)
     sc.names = p.state.channel_names;
     p.dirty = true;
 }
-
-namespace {
-// What this client is told for an id: the claim ids are its own.
-uint16_t value_for(const mixer_peer& p, int client, param_id id)
-{
-    return mixer_claim_id(id) ? mixer_claim_value(p.media, client, id) : mixer_value_now(p, id);
-}
-}  // namespace
 
 uint16_t mixer_value_now(const mixer_peer& p, param_id id)
 {
