@@ -1,17 +1,28 @@
-// Starts the surface, puts the shared helpers on screen and saves pictures of
-// the window for the README: kt40_screenshot <output folder>.
-// With --layers it shoots the two fader layers instead, with --settings the
-// system pages, with --scenes the scenes page, with --input the input page
-// of input 1 (a handle held) and of the fixed pair 13/14, once the first full
-// read from the mixer named in nativecfg.ini has finished; with --devices,
-// the device list once its search has listed the mixers it found; with
-// --network, the network page, its hotspot dialog and the lock dialog; with
-// --scaled, after the read, layer 1 opened by its button on a scaled desktop, in the screen's own pixels; with --dynamics input 1's
-// dynamics page and aux output 1's page with its compressor; with --player,
-// the player page: the USB disk with its browser once the scan has listed
-// the disk, then Bluetooth and the recorder; with --brief the brief page and
-// DCA 2's assignment page opened from it.
+// Starts the surface and saves pictures of its window for the README:
+//   kt40_screenshot <output folder> [mode]
+// Without a mode: the home page, the custom widgets, the shared helpers, a
+// toast and the identity message. The modes other than --devices wait for
+// the first full read from the mixer named in nativecfg.ini, then shoot:
+//   --layers    the two fader layers
+//   --scaled    layer 1 opened by its button on a scaled desktop, in the
+//               screen's own pixels
+//   --brief     the brief page and DCA 2's page opened from it
+//   --input     input 1 (a handle held) and the fixed pair 13/14
+//   --dynamics  input 1's dynamics page, aux output 1 and its compressor
+//   --efx       effect 1, its program and type lists and its send overview
+//   --sends     aux 1's send overview, the aux volume link page, the
+//               headphone popup and the rename and icon dialog
+//   --scenes    the scenes page and a call's question
+//   --settings  the system, language, copy and mute group pages, the
+//               password and factory-reset dialogs
+//   --network   the network page, its hotspot dialog and the lock dialog
+//   --player    the USB disk with its browser, Bluetooth and the recorder
+//   --devices   the device list while it searches and once it lists mixers
+// A line "FAILED: ..." on the console says which picture could not be taken.
+#include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QTimer>
 #include <cstdio>
 #include <string>
@@ -31,16 +42,21 @@
 #include "app/ui/pages/lang_page.h"
 #include "app/ui/pages/layer_page.h"
 #include "app/ui/pages/mute_group_page.h"
+#include "app/ui/pages/headphone_popup.h"
 #include "app/ui/pages/hotspot_dialog.h"
 #include "app/ui/pages/network_page.h"
 #include "app/ui/pages/password_dialog.h"
 #include "app/ui/pages/sys_page.h"
+#include "app/ui/pages/outlink_page.h"
 #include "app/ui/pages/output_page.h"
 #include "app/ui/pages/rename_dialog.h"
+#include "app/ui/pages/reset_dialog.h"
 #include "app/ui/pages/scene_page.h"
+#include "app/ui/pages/send_page.h"
 #include "app/ui/pages/player_page.h"
 #include "app/ui/pages/setting_page.h"
 #include "app/ui/widgets/buttons.h"
+#include "app/ui/widgets/close_btn.h"
 #include "app/ui/widgets/eq_graph.h"
 #include "app/ui/widgets/fader.h"
 #include "app/ui/widgets/level_meter.h"
@@ -63,6 +79,28 @@ void save(main_window& w, const char* name)
 {
     const QString path = QDir(out_dir).filePath(name);
     std::printf("%s: %s\n", w.grab().save(path) ? "saved" : "FAILED", path.toUtf8().constData());
+}
+
+// Saves the picture only when the page or dialog it is meant to show is on
+// screen, so that a changed page cannot leave a wrong picture behind.
+void save_shown(main_window& w, const char* name, const QWidget* shown)
+{
+    if (shown && shown->isVisible())
+        save(w, name);
+    else
+        std::printf("FAILED: %s: its page or dialog is not shown\n", name);
+}
+
+// A short tap with the left button, for widgets that react to the mouse
+// events themselves rather than to a click signal.
+void tap(QWidget* target)
+{
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    const QPointF global = target->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QCoreApplication::sendEvent(target, &release);
 }
 
 // The home page online, with some faders of both layers up.
@@ -231,8 +269,38 @@ void shoot_scaled(main_window& w)
     });
 }
 
+// The system page's password dialog with the three fields filled (masked),
+// then its factory-reset question.
+void shoot_system_dialogs(main_window& w)
+{
+    setting_select_entry(5);
+    QTimer::singleShot(300, &w, [&w] {
+        sys_page_record()->password_key->click();
+        if (password_dialog_widgets* p = password_dialog()) {
+            p->fields[PWD_CURRENT]->set_secret("1234");
+            p->fields[PWD_NEW]->set_secret("stage-2025");
+            p->fields[PWD_CONFIRM]->set_secret("stage-2025");
+        }
+        QTimer::singleShot(300, &w, [&w] {
+            password_dialog_widgets* p = password_dialog();
+            save_shown(w, "screenshot_password.png", p ? p->dialog : nullptr);
+            if (p)
+                p->cancel->click();
+            sys_page_record()->reset_key->click();
+            QTimer::singleShot(300, &w, [&w] {
+                reset_dialog_widgets* r = reset_dialog();
+                save_shown(w, "screenshot_factory_reset.png", r ? r->dialog : nullptr);
+                if (r)
+                    r->cancel->click();
+                w.close();
+            });
+        });
+    });
+}
+
 // The settings: the system page once the mixer has named itself, the
-// language page, a copy under way and mute group 1 with its members.
+// language page, a copy under way, mute group 1 with its members, then the
+// system page's password and factory-reset dialogs.
 void shoot_settings(main_window& w)
 {
     home_page_record()->system_btn->click();
@@ -255,7 +323,7 @@ void shoot_settings(main_window& w)
                 QTimer::singleShot(300, &w, [&w] {
                     mute_group_page_record()->group_keys[0]->click();
                     save(w, "screenshot_mute_groups.png");
-                    w.close();
+                    shoot_system_dialogs(w);
                 });
             });
         });
@@ -368,7 +436,9 @@ void shoot_dynamics(main_window& w)
     });
 }
 
-// Effect return 1 from layer 2 with its program box selected, then its type list.
+// Effect return 1 from layer 2 with its program box selected, its program
+// list (a tap on "选择效果"), its type list, then the inputs that feed it
+// (its send overview).
 void shoot_efx(main_window& w)
 {
     page_select_layer(1);
@@ -379,17 +449,37 @@ void shoot_efx(main_window& w)
         QTimer::singleShot(300, &w, [&w] {
             save(w, "screenshot_efx.png");
             if (efx_record* r = efx_page_record())
-                r->edit_image->click();
+                tap(r->select_label);
             QTimer::singleShot(300, &w, [&w] {
-                save(w, "screenshot_efx_types.png");
-                w.close();
+                efx_record* r = efx_page_record();
+                save_shown(w, "screenshot_efx_programs.png", r ? r->programs : nullptr);
+                if (r) {
+                    r->programs->cancel->click();
+                    r->edit_image->click();
+                }
+                QTimer::singleShot(300, &w, [&w] {
+                    save(w, "screenshot_efx_types.png");
+                    if (efx_record* r = efx_page_record()) {
+                        r->types->cancel->click();
+                        r->overview->click();
+                    }
+                    QTimer::singleShot(1500, &w, [&w] {
+                        send_record* o = send_page_record();
+                        save_shown(w, "screenshot_efx_sends.png", o && o->dest_type == CHAN_FX ? o->page : nullptr);
+                        w.close();
+                    });
+                });
             });
         });
     });
 }
 
-// The send overview of aux 1 with its meters running, then the rename and
-// icon dialog of input 2 with a name typed and an icon and colour chosen.
+void shoot_outlink(main_window& w);
+void shoot_rename(main_window& w);
+
+// The send overview of aux 1 with its meters running, the aux volume link
+// page and the headphone popup, then the rename and icon dialog of input 2
+// with a name typed and an icon and colour chosen.
 void shoot_sends(main_window& w)
 {
     page_select_layer(1);
@@ -398,24 +488,52 @@ void shoot_sends(main_window& w)
         out->sends->click();
     QTimer::singleShot(1500, &w, [&w] {
         save(w, "screenshot_send_overview.png");
-        page_select_layer(0);
-        page_open_strip(CHAN_INPUT, 1);
-        if (input_record* in = input_page_record())
-            in->rename->click();
+        shoot_outlink(w);
+    });
+}
+
+// The aux volume link page over the main output's page (the only one that
+// shows its button), then the headphone popup as its button opens it (with
+// "-" and "+").
+void shoot_outlink(main_window& w)
+{
+    page_open_strip(CHAN_OUTPUT, 8);
+    if (output_record* out = output_page_record())
+        out->aux_link->click();
+    QTimer::singleShot(500, &w, [&w] {
+        outlink_record* l = outlink_page_record();
+        save_shown(w, "screenshot_outlink.png", l ? l->page : nullptr);
+        if (l)
+            l->close->click();
+        if (output_record* out = output_page_record())
+            out->headphone->click();
         QTimer::singleShot(500, &w, [&w] {
-            rename_state& d = rename_dialog_state();
-            if (d.overlay) {
-                d.cells[21]->click();
-                d.colours[5]->click();
-                d.name->click();
-                if (edit_text_open())
-                    edit_text_box()->setText(QString::fromUtf8("主唱麦克风"));
-                edit_text_commit();
-            }
-            QTimer::singleShot(300, &w, [&w] {
-                save(w, "screenshot_rename_dialog.png");
-                w.close();
-            });
+            save_shown(w, "screenshot_headphone.png", headphone_popup_widget());
+            headphone_popup_close();
+            shoot_rename(w);
+        });
+    });
+}
+
+void shoot_rename(main_window& w)
+{
+    page_select_layer(0);
+    page_open_strip(CHAN_INPUT, 1);
+    if (input_record* in = input_page_record())
+        in->rename->click();
+    QTimer::singleShot(500, &w, [&w] {
+        rename_state& d = rename_dialog_state();
+        if (d.overlay) {
+            d.cells[21]->click();
+            d.colours[5]->click();
+            d.name->click();
+            if (edit_text_open())
+                edit_text_box()->setText(QString::fromUtf8("主唱麦克风"));
+            edit_text_commit();
+        }
+        QTimer::singleShot(300, &w, [&w] {
+            save(w, "screenshot_rename_dialog.png");
+            w.close();
         });
     });
 }
@@ -537,8 +655,12 @@ int main(int argc, char** argv)
         };
     else if (mode == "--scaled")
         kt40_started_hook = [](main_window& w) { wait_for_read(w, 200, shoot_scaled); };
-    else
+    else if (mode.isEmpty())
         kt40_started_hook = [](main_window& w) { QTimer::singleShot(500, &w, [&w] { shoot(w); }); };
+    else {
+        std::fprintf(stderr, "unknown mode %s\n", argv[2]);
+        return 2;
+    }
     char arg0[] = "kt40";
     char* args[] = {arg0, nullptr};
     return kt40_main(1, args);

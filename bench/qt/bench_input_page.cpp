@@ -10,70 +10,28 @@
 // second, the surface's CPU while dragging, and the time from each move to
 // the command-3 frame that carries its band frequency leaving for the
 // socket (p50, p99, max).
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 #include "app/core/app_core.h"
 #include "app/catalogue/param_layout.h"
-#include "app/protocol/link_transport.h"
-#include "app/startup.h"
+#include "app/ui/page_manager.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/input_page.h"
 #include "app/ui/pages/layer_page.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/channel_strip.h"
 #include "app/ui/widgets/eq_graph.h"
+#include "bench/qt/bench_support.h"
+#include "bench/qt/surface_run.h"
 #include "platform/desktop/main_window.h"
-#include "tests/support/mixer_process.h"
-
-namespace fs = std::filesystem;
 
 namespace {
-
-using clock_type = std::chrono::steady_clock;
-
-double ms_between(clock_type::time_point a, clock_type::time_point b)
-{
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-double cpu_seconds()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec)
-         + static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
-
-struct watching_transport final : link_transport {
-    link_transport* inner = nullptr;
-    std::function<void(const uint8_t*, size_t)> on_send;
-    void open() override { inner->open(); }
-    void close() override { inner->close(); }
-    int poll(ring_buf* q) override { return inner->poll(q); }
-    size_t queued_bytes() const override { return inner->queued_bytes(); }
-    void send(const uint8_t* d, size_t n) override
-    {
-        inner->send(d, n);
-        if (on_send)
-            on_send(d, n);
-    }
-};
 
 // True when a command-3 frame carries id (any value).
 bool frame_has_id(const uint8_t* d, size_t n, uint16_t id)
@@ -87,52 +45,12 @@ bool frame_has_id(const uint8_t* d, size_t n, uint16_t id)
     return false;
 }
 
-bool run_until(const std::function<bool()>& done, int limit_ms)
-{
-    QEventLoop loop;
-    QTimer check;
-    check.setInterval(20);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(limit_ms, &loop, &QEventLoop::quit);
-    check.start();
-    if (!done())
-        loop.exec();
-    return done();
-}
-
-void run_for(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 struct bench_run {
     int seconds = 5;
     int interval_ms = 8;
     watching_transport watch;
 };
 bench_run g;
-
-void print_latency(std::vector<double> v, int lost)
-{
-    if (v.empty()) {
-        std::printf("latency: no samples (%d lost)\n", lost);
-        return;
-    }
-    std::sort(v.begin(), v.end());
-    auto pct = [&](double p) { return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))]; };
-    double sum = 0;
-    for (double x : v)
-        sum += x;
-    const auto over = std::count_if(v.begin(), v.end(), [](double x) { return x > 21.0; });
-    std::printf("latency (drag move -> command 3 with the band frequency sent): n=%zu lost=%d  mean %.2f ms  p50 %.2f ms"
-                "  p99 %.2f ms  max %.2f ms  over 21 ms: %td\n",
-                v.size(), lost, sum / static_cast<double>(v.size()), pct(0.50), pct(0.99), v.back(), over);
-}
 
 void bench_drag(main_window& w)
 {
@@ -163,13 +81,13 @@ void bench_drag(main_window& w)
     const param_id freq_id = param_id_of(CHAN_INPUT, 0, 43);
 
     // Moves whose value has not left yet, oldest first.
-    std::deque<clock_type::time_point> pending;
+    std::deque<bench_clock::time_point> pending;
     std::vector<double> samples;
     g.watch.on_send = [&](const uint8_t* d, size_t n) {
         if (!frame_has_id(d, n, freq_id))
             return;
         // The frame carries the latest value: every move made before it is out.
-        const auto now = clock_type::now();
+        const auto now = bench_clock::now();
         for (const auto& t : pending)
             samples.push_back(ms_between(t, now));
         pending.clear();
@@ -180,7 +98,7 @@ void bench_drag(main_window& w)
     const QPoint start(x, y);
     QTest::mousePress(graph, Qt::LeftButton, {}, start);
     const int paints0 = graph->paint_count, recalcs0 = graph->plot.recalc_count;
-    const double c0 = cpu_seconds();
+    cpu_span span;
     QElapsedTimer wall;
     wall.start();
     int moves = 0;
@@ -191,15 +109,15 @@ void bench_drag(main_window& w)
         const int dx = phase < 60 ? phase : 120 - phase;
         const QPoint to = start + QPoint(2 * dx, -dx);
         const uint16_t before = param_get(app.store, freq_id);
-        const auto t = clock_type::now();
+        const auto t = bench_clock::now();
         QTest::mouseMove(graph, to);
         if (param_get(app.store, freq_id) != before)
             pending.push_back(t);
         ++moves;
         run_for(g.interval_ms);
     }
-    const double cpu = cpu_seconds() - c0;
-    const double secs = static_cast<double>(wall.elapsed()) / 1000.0;
+    span.stop();
+    const double secs = span.wall_s();
     const int paints = graph->paint_count - paints0, recalcs = graph->plot.recalc_count - recalcs0;
     QTest::mouseRelease(graph, Qt::LeftButton, {}, start);
     run_for(200);
@@ -221,8 +139,8 @@ void bench_drag(main_window& w)
     std::printf("drag: %d moves in %.2f s (%.0f per s)\n", moves, secs, moves / secs);
     std::printf("graph: %d x %d pixels, one redraw %.2f ms\n", graph->width(), graph->height(), paint_ms);
     std::printf("graph: %.1f redraws per s, %.1f recalculations per s\n", paints / secs, recalcs / secs);
-    std::printf("cpu while dragging: %.2f s in %.2f s = %.1f %% of one core\n", cpu, secs, 100.0 * cpu / secs);
-    print_latency(samples, lost);
+    std::printf("cpu while dragging: %.2f s in %.2f s = %.1f %% of one core\n", span.cpu_s(), secs, span.percent());
+    print_latency("latency (drag move -> command 3 with the band frequency sent)", samples, lost);
 }
 
 }  // namespace
@@ -232,33 +150,12 @@ int main(int argc, char** argv)
     g.seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     g.interval_ms = argc > 2 ? std::max(1, std::atoi(argv[2])) : 8;
 
-    const fs::path old = fs::current_path();
-    const fs::path dir = fs::temp_directory_path() / ("kt40_bench_input_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::current_path(dir);
-    std::ofstream("nativecfg.ini") << "[app]\nLINK=tcp\n";
-    mixer_process mixer;
-    if (!mixer.start()) {
-        std::fprintf(stderr, "kt40-mixer did not start\n");
-        return 1;
-    }
     std::printf("drag for %d s, one move every %d ms\n", g.seconds, g.interval_ms);
-    kt40_started_hook = [](main_window& w) {
-        QTimer::singleShot(0, &w, [&w] {
-            app_core& app = *ui_core();
-            g.watch.inner = app.engine.transport;
-            app.engine.transport = &g.watch;
-            bench_drag(w);
-            app.engine.transport = g.watch.inner;
-            w.close();
-        });
-    };
-    std::fflush(stdout);
-    char arg0[] = "kt40";
-    char* args[] = {arg0, nullptr};
-    const int rc = kt40_main(1, args);
-    mixer.stop();
-    fs::current_path(old);
-    fs::remove_all(dir);
-    return rc;
+    return surface_bench_run("input", [](main_window& w, mixer_process&) {
+        app_core& app = *ui_core();
+        g.watch.inner = app.engine.transport;
+        app.engine.transport = &g.watch;
+        bench_drag(w);
+        app.engine.transport = g.watch.inner;
+    });
 }

@@ -6,30 +6,22 @@
 // "smooth" moves each meter a little per update (programme material);
 // "random" jumps anywhere in the range every time (the worst case).
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
-#include <sys/resource.h>
 #include <vector>
 
 #include "app/ui/widgets/level_meter.h"
+#include "bench/qt/bench_support.h"
 
 namespace {
 
 constexpr int METER_COUNT = 26;
 constexpr int UPDATE_MS = 50;
-
-double cpu_seconds()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
 
 }  // namespace
 
@@ -64,21 +56,20 @@ int main(int argc, char** argv)
     });
 
     // Start measuring once the window is up, so start-up costs are not counted.
-    double cpu0 = 0;
-    QElapsedTimer wall;
+    std::optional<cpu_span> span;
     QTimer::singleShot(500, [&] {
-        cpu0 = cpu_seconds();
-        wall.start();
+        span.emplace();
         poll.start(UPDATE_MS);
         QTimer::singleShot(seconds * 1000, [&] { app.quit(); });
     });
     app.exec();
-
-    const double cpu = cpu_seconds() - cpu0;
-    const double secs = static_cast<double>(wall.elapsed()) / 1000.0;
+    if (!span)
+        return 1;
+    span->stop();
+    const double secs = span->wall_s();
     std::printf("meters %d, %s values, %ld updates in %.2f s (platform %s)\n", METER_COUNT,
                 random_jumps ? "random" : "smooth", updates, secs,
                 qPrintable(QGuiApplication::platformName()));
-    std::printf("cpu %.3f s = %.2f %% of one core\n", cpu, secs > 0 ? 100.0 * cpu / secs : 0.0);
+    std::printf("cpu %.3f s = %.2f %% of one core\n", span->cpu_s(), span->percent());
     return 0;
 }

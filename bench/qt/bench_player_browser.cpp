@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -20,18 +19,12 @@
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/disc.h"
 #include "app/ui/widgets/media_list.h"
+#include "bench/qt/bench_support.h"
 
 namespace {
 
 constexpr int FILES = 2000;
 constexpr int PLAY_SECONDS = 10;
-
-double cpu_seconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 double median(std::vector<double> v)
 {
@@ -96,13 +89,10 @@ int main(int argc, char** argv)
         time_label->setText(QString::asprintf("%02d:%02d", seconds / 60, seconds % 60));
     });
     tick.start(1000);
-    const double cpu0 = cpu_seconds();
-    QElapsedTimer wall;
-    wall.start();
+    cpu_span span;
     QTimer::singleShot(PLAY_SECONDS * 1000, &app, &QApplication::quit);
     app.exec();
-    const double cpu = cpu_seconds() - cpu0;
-    const double wall_s = static_cast<double>(wall.elapsed()) / 1000.0;
+    span.stop();
 
     std::printf("file list of %d entries: filled and first page shown in %.1f ms\n", FILES, fill_ms);
     std::printf("page down with repaint: median %.2f ms, worst %.2f ms\n", median(page_ms),
@@ -110,6 +100,6 @@ int main(int argc, char** argv)
     std::printf("scroll by one row with repaint: median %.2f ms, worst %.2f ms\n", median(scroll_ms),
                 *std::max_element(scroll_ms.begin(), scroll_ms.end()));
     std::printf("playing for %.1f s (disc turning, time once a second): %.2f %% of one core (goal: under 5 %%)\n",
-                wall_s, 100.0 * cpu / wall_s);
+                span.wall_s(), span.percent());
     return 0;
 }

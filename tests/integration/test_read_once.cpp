@@ -8,8 +8,12 @@
 
 #include <cJSON.h>
 #include <chrono>
+#include <algorithm>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/link_counter.h"
 #include "tests/support/mixer_process.h"
@@ -46,6 +50,34 @@ std::string text(const std::map<std::string, int>& m)
     for (const auto& [k, v] : m)
         s += k + ":" + std::to_string(v) + " ";
     return s;
+}
+
+// The channel names, as the simulator's items ("38" for name 0x38), whose
+// answer came more than twice the usual round trip of a name after they were
+// first asked for: a mixer held up (on a loaded machine) rightly has them
+// asked again.
+std::set<std::string> late_names(const link_counter& c)
+{
+    std::map<int, double> took;
+    for (const auto& [m, asked] : c.name_first_asked)
+        if (const auto a = c.name_first_answered.find(m); a != c.name_first_answered.end())
+            took[m] = std::chrono::duration<double, std::milli>(a->second - asked).count();
+    std::vector<double> all;
+    for (const auto& [m, ms] : took)
+        all.push_back(ms);
+    std::set<std::string> late;
+    if (all.empty())
+        return late;
+    std::nth_element(all.begin(), all.begin() + static_cast<long>(all.size() / 2), all.end());
+    const double usual = all[all.size() / 2];
+    for (const auto& [m, ms] : took)
+        if (ms > 2 * usual) {
+            char item[8];
+            std::snprintf(item, sizeof item, "%02x", m);
+            late.insert(item);
+            std::printf("channel name 0x%02x answered after %.0f ms (usually %.0f ms)\n", m, ms, usual);
+        }
+    return late;
 }
 
 // The simulator and the surface on one kind of line.
@@ -108,7 +140,12 @@ TEST_P(ReadOnce, FullReadAsksForEveryIdAndEveryChannelNameOnce)
         ASSERT_GE(l.counter->asked[static_cast<uint16_t>(id)], 1) << "id " << id << " never asked";
     EXPECT_EQ(text(request_repeats(l.mixer)), "");
     EXPECT_EQ(l.counter->names_asked.size(), 64u);
-    EXPECT_EQ(text(repeats(l.mixer, CMD_CHAN_NAME)), "");
+    // A name goes out again only when its answer is late, never once it has come.
+    for (const auto& [m, n] : l.counter->names_asked_after_answer)
+        ADD_FAILURE() << "channel name " << m << " asked " << n << " times after its answer";
+    const std::set<std::string> late = late_names(*l.counter);
+    for (const auto& [item, n] : repeats(l.mixer, CMD_CHAN_NAME))
+        EXPECT_TRUE(late.count(item)) << "channel name 0x" << item << " arrived " << n << " times, answered in time";
     EXPECT_EQ(text(repeats(l.mixer, CMD_SCENE_NAME)), "");
     std::printf("%s: %d request frames for 2834 ids\n", GetParam().c_str(), l.counter->request_frames);
 }

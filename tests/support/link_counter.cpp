@@ -36,6 +36,8 @@ int link_counter::poll(ring_buf* queue)
             for (size_t k = i + LINK_HEADER; k + 3 < i + len - LINK_CRC; k += 4)
                 if (const uint16_t id = be16(&rx_[k]); param_valid(id))
                     reported[id] = true;
+        if (rx_[i + 2] == CMD_CHAN_NAME && len > LINK_MIN_FRAME)
+            name_first_answered.try_emplace(rx_[i + LINK_HEADER], std::chrono::steady_clock::now());
         i += len;
     }
     rx_.erase(rx_.begin(), rx_.begin() + static_cast<long>(i));
@@ -59,6 +61,10 @@ void link_counter::send(const uint8_t* d, size_t n)
                 ++asked_after_report[id];
         }
     } else if (d[2] == CMD_CHAN_NAME && n > LINK_MIN_FRAME) {
-        ++names_asked[d[LINK_HEADER]];
+        const int m = d[LINK_HEADER];
+        ++names_asked[m];
+        name_first_asked.try_emplace(m, std::chrono::steady_clock::now());
+        if (name_first_answered.count(m))
+            ++names_asked_after_answer[m];
     }
 }

@@ -4,6 +4,7 @@
 // whether it was asked again after its report had come. It counts only while
 // `counting` is set.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -20,6 +21,10 @@ struct link_counter final : link_transport {
     int request_frames = 0;                // command 6 frames sent
     std::map<uint16_t, int> asked;         // command 6: id -> times asked
     std::map<int, int> names_asked;        // command 46: channel name -> times asked
+    // When each channel name was first asked for and first answered, and how
+    // often it was asked again after its answer had come.
+    std::map<int, std::chrono::steady_clock::time_point> name_first_asked, name_first_answered;
+    std::map<int, int> names_asked_after_answer;
     std::vector<bool> reported = std::vector<bool>(PARAM_COUNT, false);   // a report carried the id
     std::map<uint16_t, int> asked_after_report;   // id -> requests after its report arrived
 
