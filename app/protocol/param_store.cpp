@@ -130,19 +130,15 @@ void param_take_report(param_store& s, param_id id, uint16_t value)
 {
     if (!param_valid(id))
         return;
-    s.values[id] = value;
-    if (s.hooks.panel)
-        s.hooks.panel(id, false);
-    s.read_set.ack(id);
-}
-
-void param_take_answer(param_store& s, param_id id, uint16_t value)
-{
-    if (param_valid(id) && s.write_set.is_pending(id)) {
-        s.read_set.ack(id);
-        return;
+    // A write still to be confirmed carries the operator's newer value: a
+    // report sent before the mixer had it (the answer to a page's read, say)
+    // must not replace it, or the write would go out with the old value.
+    if (!s.write_set.is_pending(id)) {
+        s.values[id] = value;
+        if (s.hooks.panel)
+            s.hooks.panel(id, false);
     }
-    param_take_report(s, id, value);
+    s.read_set.ack(id);
 }
 
 void param_take_ack(param_store& s, param_id id, uint16_t value)

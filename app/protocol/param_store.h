@@ -70,10 +70,6 @@ void param_full_read(param_store& s);
 void param_read_all(param_store& s);
 void param_resync(param_store& s);
 void param_take_report(param_store& s, param_id id, uint16_t value);
-// A value report answering a read: as param_take_report, except that a write
-// still waiting for its acknowledgement keeps the local value, which is newer
-// than any answer that crossed it on the line.
-void param_take_answer(param_store& s, param_id id, uint16_t value);
 void param_take_ack(param_store& s, param_id id, uint16_t value);
 
 inline bool param_valid(uint32_t id) { return id < PARAM_COUNT; }

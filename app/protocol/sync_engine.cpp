@@ -49,8 +49,7 @@ void announce_pairs(sync_engine& e, const uint8_t* pairs, size_t count, bool fro
     param_store& s = e.store;
     for (size_t k = 0; k < count; ++k) {
         const param_id id = be16(pairs + 4 * k);
-        // What the store holds now: a read answer may have yielded to an edit.
-        const uint16_t value = param_valid(id) ? param_get(s, id) : be16(pairs + 4 * k + 2);
+        const uint16_t value = be16(pairs + 4 * k + 2);
         if (id == ID_LAST_READ) {
             s.read_finished = true;
         } else if (param_is_meter(id)) {
@@ -71,23 +70,16 @@ void announce_pairs(sync_engine& e, const uint8_t* pairs, size_t count, bool fro
             else if (id == ID_HEADPHONE && s.read_finished && e.hooks.headphone_refresh)
                 e.hooks.headphone_refresh();
         }
+        // Pages show what the store holds: a pending write kept its value.
         if (s.hooks.notify)
-            s.hooks.notify(id, value, from_device);
+            s.hooks.notify(id, param_valid(id) ? s.values[id] : value, from_device);
     }
 }
 
-// Answers to reads (command 6) yield to edits not yet acknowledged; changes
-// the mixer makes on its own (command 37) are taken as they come.
-void take_reports(sync_engine& e, const uint8_t* pairs, size_t count, bool from_device)
+void take_reports(sync_engine& e, const uint8_t* pairs, size_t count)
 {
-    for (size_t k = 0; k < count; ++k) {
-        const param_id id = be16(pairs + 4 * k);
-        const uint16_t value = be16(pairs + 4 * k + 2);
-        if (from_device)
-            param_take_report(e.store, id, value);
-        else
-            param_take_answer(e.store, id, value);
-    }
+    for (size_t k = 0; k < count; ++k)
+        param_take_report(e.store, be16(pairs + 4 * k), be16(pairs + 4 * k + 2));
 }
 
 // The first pair of a report answers a request still pending: the time from
@@ -137,7 +129,7 @@ void handle_report(sync_engine& e, const uint8_t* frame, size_t total, const uin
     if (e.hooks.value_report)
         e.hooks.value_report();
     sample_round_trip(e, p, n / 4);
-    take_reports(e, p, n / 4, false);
+    take_reports(e, p, n / 4);
     announce_pairs(e, p, n / 4, false);
     const bool busy = e.store.write_set.pending || (e.hooks.scene_busy && e.hooks.scene_busy());
     if (!busy && e.wake)
@@ -407,7 +399,7 @@ void link_dispatch(sync_engine& e, const uint8_t* frame, size_t total)
         handle_report(e, frame, total, p, n);
         break;
     case CMD_DEVICE_CHANGE:
-        take_reports(e, p, n / 4, true);
+        take_reports(e, p, n / 4);
         send_raw(e, frame, total);   // acknowledged byte for byte
         announce_pairs(e, p, n / 4, true);
         if (e.options.take_over_panel && e.hooks.panel_mirror)

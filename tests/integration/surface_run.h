@@ -111,10 +111,18 @@ struct SurfaceEndToEnd : ::testing::Test {
         return {(g.slot_x1 + g.slot_x2) / 2, fader_y_of(g, fader_pos_of(fader_law(), FADER_LAW_COUNT, fader_get_value(f)))};
     }
 
-    // Drags the fader's knob by dy pixels (negative: up).
-    static void drag_fader(channel_strip* s, int dy)
+    // A tap as a person makes it: only on what is on screen (a page just
+    // created shows its children a moment later).
+    static void tap(QWidget* w)
     {
-        fader* f = s->fader;
+        EXPECT_TRUE(QTest::qWaitFor([w] { return w->isVisible(); }, ANSWER_WAIT_MS)) << w->metaObject()->className();
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+
+    // Drags the fader's knob by dy pixels (negative: up).
+    static void drag_fader(channel_strip* s, int dy) { drag_fader(s->fader, dy); }
+    static void drag_fader(fader* f, int dy)
+    {
         const QPoint knob = knob_of(f);
         QTest::mousePress(f, Qt::LeftButton, {}, knob);
         QTest::mouseMove(f, knob + QPoint(0, dy / 2));

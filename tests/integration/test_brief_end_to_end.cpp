@@ -29,13 +29,6 @@ struct BriefEndToEnd : SurfaceEndToEnd {
             return nullptr;
         return brief_page_record();
     }
-    // A tap as a person makes it: only on what is on screen (a page just
-    // created shows its children a moment later).
-    static void tap(QWidget* w)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([w] { return w->isVisible(); }, ANSWER_WAIT_MS)) << w->metaObject()->className();
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    }
 };
 
 TEST_F(BriefEndToEnd, StripOpensItsChannelPageAndBackReturnsToTheBriefPage)

@@ -1,11 +1,11 @@
 // The player page of the whole surface against kt40-mixer --media-dir with a
 // small USB disk: the real window under Xvfb, driven with synthetic mouse
 // events; the simulator read and changed through its control port.
-#include <cJSON.h>
-
 #include <memory>
 
 #include "app/ui/pages/player_page.h"
+#include "mixer_answers.h"
+#include "player_run.h"
 #include "surface_run.h"
 #include "tests/support/media_tree.h"
 #include "tests/support/surface_core.h"
@@ -24,23 +24,8 @@ struct PlayerEndToEnd : SurfaceEndToEnd {
         ASSERT_TRUE(mixer.start({"--media-dir", disk.root()})) << mixer.log();
     }
 
-    // A number or text field of `ctl media`.
-    double media_number(const char* key) const
-    {
-        cJSON* o = cJSON_Parse(mixer.ctl("media").c_str());
-        const cJSON* v = cJSON_GetObjectItem(o, key);
-        const double d = cJSON_IsNumber(v) ? v->valuedouble : -1;
-        cJSON_Delete(o);
-        return d;
-    }
-    std::string media_text(const char* key) const
-    {
-        cJSON* o = cJSON_Parse(mixer.ctl("media").c_str());
-        const cJSON* v = cJSON_GetObjectItem(o, key);
-        std::string s = cJSON_IsString(v) ? v->valuestring : "";
-        cJSON_Delete(o);
-        return s;
-    }
+    double media_number(const char* key) const { return ::media_number(mixer, key); }
+    std::string media_text(const char* key) const { return ::media_text(mixer, key); }
     double requests(const char* key) const
     {
         cJSON* o = cJSON_Parse(mixer.ctl("media").c_str());
@@ -63,16 +48,6 @@ struct PlayerEndToEnd : SurfaceEndToEnd {
     {
         QTest::mouseClick(home_page_record()->media_btn, Qt::LeftButton);
     }
-    static bool listed()
-    {
-        const player_record* r = player_page_record();
-        return r && !media_is_scanning(*player_media()) && r->folder_list->count() > 0;
-    }
-    static void tap_row(media_list* l, int row)
-    {
-        const QPoint p(40, l->contentsRect().top() + l->offset() + row * l->row_h() + l->row_h() / 2);
-        QTest::mouseClick(l, Qt::LeftButton, {}, p);
-    }
 };
 
 TEST_F(PlayerEndToEnd, BrowseStartPauseNextAndPull)
@@ -83,7 +58,7 @@ TEST_F(PlayerEndToEnd, BrowseStartPauseNextAndPull)
         wait_for_read();
         open_player();
         ASSERT_TRUE(page_shown_is(PAGE_PLAYER));
-        ASSERT_TRUE(QTest::qWaitFor(listed, SCAN_WAIT_MS));
+        ASSERT_TRUE(QTest::qWaitFor(player_listed, SCAN_WAIT_MS));
         player_record& r = *player_page_record();
         ASSERT_EQ(r.folder_list->count(), static_cast<int>(expected.size()));
         for (size_t i = 0; i < expected.size(); ++i)
@@ -128,7 +103,7 @@ TEST_F(PlayerEndToEnd, ARestartWithTheSameDiskAdoptsThePlayList)
     run_surface([&](main_window&) {
         wait_for_read();
         open_player();
-        ASSERT_TRUE(QTest::qWaitFor(listed, SCAN_WAIT_MS));
+        ASSERT_TRUE(QTest::qWaitFor(player_listed, SCAN_WAIT_MS));
     });
     ASSERT_TRUE(std::filesystem::exists("playlist.json"));
     const double folder_requests = requests("folder");
@@ -136,7 +111,7 @@ TEST_F(PlayerEndToEnd, ARestartWithTheSameDiskAdoptsThePlayList)
     run_surface([&](main_window&) {
         wait_for_read();
         open_player();
-        ASSERT_TRUE(QTest::qWaitFor(listed, ANSWER_WAIT_MS));
+        ASSERT_TRUE(QTest::qWaitFor(player_listed, ANSWER_WAIT_MS));
         EXPECT_EQ(player_page_record()->folder_list->count(), static_cast<int>(folders().size()));
     });
     EXPECT_EQ(requests("folder"), folder_requests);

@@ -4,8 +4,6 @@
 // runs in its own network namespace and X server (netns_xvfb_run.sh).
 #include <gtest/gtest.h>
 
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -33,6 +31,7 @@
 #include "platform/desktop/main_window.h"
 #include "platform/desktop/native_edit.h"
 #include "tests/support/mixer_process.h"
+#include "file_dialog_run.h"
 
 namespace fs = std::filesystem;
 
@@ -122,28 +121,6 @@ struct SceneEndToEnd : ::testing::Test {
         return QTest::qWaitFor([&] { return toast_visible() && toast_text() == QString::fromUtf8(text); },
                                ANSWER_WAIT_MS);
     }
-    // The file dialog a key opened; a file chosen in it as the operator would.
-    static QFileDialog* dialog(main_window& w)
-    {
-        QFileDialog* found = nullptr;
-        (void)QTest::qWaitFor([&] {
-            for (QFileDialog* d : w.findChildren<QFileDialog*>())
-                if (d->isVisible())
-                    found = d;
-            return found != nullptr;
-        }, ANSWER_WAIT_MS);
-        return found;
-    }
-    static void choose(QFileDialog* d, const fs::path& p)
-    {
-        ASSERT_NE(d, nullptr);
-        // Typed into the name box, as the operator would.
-        auto* name = d->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(name, nullptr);
-        name->setText(QString::fromStdString(p.string()));
-        static_cast<QDialog*>(d)->accept();
-        scene_file_threads_wait();
-    }
     // Values that differ between stored scene n and the mixer's current
     // state (meters, which move on their own, and the current scene left out).
     std::vector<int> scene_differs_from_current(int n) const
@@ -232,7 +209,7 @@ TEST_F(SceneEndToEnd, ExportAndImportThroughTheFileDialogsAndBadFilesLeaveTheMix
         click(r->cells[2]);
         click(r->export_key);
         EXPECT_TRUE(toast_shows("导出成功!"));
-        choose(dialog(w), dir / "sunday");
+        file_dialog_choose(file_dialog_of(w, ANSWER_WAIT_MS), dir / "sunday");
         ASSERT_TRUE(fs::exists(dir / "sunday.scn"));
 
         mixer.ctl("set 700 1");
@@ -241,7 +218,7 @@ TEST_F(SceneEndToEnd, ExportAndImportThroughTheFileDialogsAndBadFilesLeaveTheMix
         ASSERT_NE(mixer.ctl("scene 3"), summary);
 
         click(r->import_key);
-        choose(dialog(w), dir / "sunday.scn");
+        file_dialog_choose(file_dialog_of(w, ANSWER_WAIT_MS), dir / "sunday.scn");
         EXPECT_TRUE(toast_shows("导入成功!"));
         EXPECT_EQ(mixer.ctl("scene 3"), summary);
         EXPECT_EQ(mixer.ctl("scene 3 values"), values);
@@ -276,11 +253,11 @@ TEST_F(SceneEndToEnd, ExportAndImportThroughTheFileDialogsAndBadFilesLeaveTheMix
         for (const auto& b : bad) {
             toast_hide();
             click(r->import_key);
-            choose(dialog(w), dir / b.file);
+            file_dialog_choose(file_dialog_of(w, ANSWER_WAIT_MS), dir / b.file);
             EXPECT_TRUE(toast_shows(b.notice)) << b.file << ": " << toast_text().toStdString();
         }
         click(r->import_key);
-        choose(dialog(w), dir / "noise.scn");
+        file_dialog_choose(file_dialog_of(w, ANSWER_WAIT_MS), dir / "noise.scn");
         QMessageBox* box = nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] {
             for (QMessageBox* m : w.findChildren<QMessageBox*>())

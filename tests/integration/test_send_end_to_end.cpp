@@ -2,8 +2,6 @@
 // of the whole surface against kt40-mixer (surface_run.h), driven with the
 // mouse; the name, icon and colour are still there after both programs
 // restart.
-#include <cJSON.h>
-
 #include "app/catalogue/chan_names.h"
 #include "app/catalogue/value_codec.h"
 #include "app/catalogue/value_text.h"
@@ -24,6 +22,7 @@
 #include "app/ui/widgets/step_pad.h"
 #include "app/ui/widgets/value_box.h"
 #include "platform/desktop/native_edit.h"
+#include "mixer_answers.h"
 #include "surface_run.h"
 
 namespace {
@@ -32,18 +31,6 @@ constexpr const char* NAME = "主唱麦克风";
 constexpr int ICON = 21;     // "无线话筒_Wireless"
 constexpr int COLOUR = 5;
 const int SLOT = chan_slot_of(CHAN_INPUT, 1);
-
-// Name m of the simulator's channel-name table.
-std::string mixer_name(const mixer_process& m, int slot)
-{
-    const std::string answer = m.ctl("names");
-    cJSON* a = cJSON_Parse(answer.c_str());
-    std::string name = "<no answer: " + answer + ">";
-    if (cJSON* item = cJSON_GetArrayItem(a, slot); cJSON_IsString(item))
-        name = item->valuestring;
-    cJSON_Delete(a);
-    return name;
-}
 
 struct SendEndToEnd : SurfaceEndToEnd {
     static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }

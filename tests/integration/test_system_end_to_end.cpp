@@ -22,28 +22,9 @@
 namespace {
 
 struct SystemEndToEnd : SettingsEndToEnd {
-    // A tap on a field, the text typed into the edit box, Enter.
-    static void type_into(QWidget* field, const char* text)
-    {
-        QTest::mouseClick(field, Qt::LeftButton);
-        ASSERT_TRUE(edit_text_open());
-        QTest::keyClicks(edit_text_box(), QString::fromUtf8(text));
-        QTest::keyClick(edit_text_box(), Qt::Key_Return);
-    }
     static bool wait_for(const std::function<bool()>& done, int ms = ANSWER_WAIT_MS)
     {
         return QTest::qWaitFor(done, ms);
-    }
-    static bool lock_is(lock_mode_shown mode)
-    {
-        return wait_for([mode] { return lock_dialog() && lock_dialog()->mode == mode; });
-    }
-    // The lock key of an open lock dialog, after typing its password.
-    static void lock_key_with(const char* password)
-    {
-        lock_dialog_widgets* l = lock_dialog();
-        type_into(l->field, password);
-        QTest::mouseClick(l->lock_key, Qt::LeftButton);
     }
 };
 

@@ -117,6 +117,8 @@ struct InputPage : ::testing::Test {
     // A value reported by the mixer, announced as the engine does.
     void report(param_id pid, uint16_t v)
     {
+        // The mixer had confirmed what was written here before it reports.
+        app.store.write_set.ack(pid);
         param_take_report(app.store, pid, v);
         page_send(page_root(), page_msg::param_changed(pid, v, true), true);
     }

@@ -115,6 +115,8 @@ struct OutputPage : ::testing::Test {
     void set(int code, uint16_t v) { param_set(app.store, id(code), v); }
     void report(param_id pid, uint16_t v)
     {
+        // The mixer had confirmed what was written here before it reports.
+        app.store.write_set.ack(pid);
         param_take_report(app.store, pid, v);
         page_send(page_root(), page_msg::param_changed(pid, v, true), true);
     }

@@ -321,28 +321,35 @@ TEST_F(EngineTest, ValueReportUpdatesTheStoreAndAnnouncesOnlyWhatPagesShow)
     EXPECT_EQ(wakes, 1);
 }
 
-// The once-a-second status read crosses an edit that has not gone out yet
-// (send phases run every 20 ms, requests every pass): its answer is older
-// than the edit. A change the mixer makes on its own still wins.
-TEST_F(EngineTest, AReadAnswerDoesNotUndoAnEditWaitingToBeSent)
+TEST_F(EngineTest, AReportOfTheOldValueDoesNotUndoAPendingWrite)
 {
-    const param_id id = 2495;
-    param_take_report(app.store, id, 3);
-    param_set(app.store, id, 9);
-    notices.clear();
-    receive(make_frame(CMD_REPORT, pairs_payload({{id, 3}, {700, 5}})));
+    // A page asks for id 700 and the operator steps it before the answer is in.
+    param_request(app.store, 700);
     pass();
-    EXPECT_EQ(param_get(app.store, id), 9);
-    EXPECT_EQ(param_get(app.store, 700), 5);
-    ASSERT_EQ(notices.size(), 2u);
-    EXPECT_EQ(notices[0].value, 9);   // pages are told what the store holds
+    param_set(app.store, 700, 28);
+    notices.clear();
+    receive(make_frame(CMD_REPORT, pairs_payload({{700, 30}})));
+    pass();
+    EXPECT_EQ(param_get(app.store, 700), 28);
+    EXPECT_FALSE(app.store.read_set.is_pending(700));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].value, 28) << "the page shows what will reach the mixer";
     auto w = sent_with(CMD_WRITE);
     ASSERT_EQ(w.size(), 1u);
-    EXPECT_EQ(w[0].pairs(), (std::vector<std::pair<uint16_t, uint16_t>>{{id, 9}}));
+    EXPECT_EQ(w[0].pairs().front(), (std::pair<uint16_t, uint16_t>{700, 28}));
 
-    receive(make_frame(CMD_DEVICE_CHANGE, pairs_payload({{id, 4}})));
-    pass(1);
-    EXPECT_EQ(param_get(app.store, id), 4);
+    // Sent, not yet confirmed: another client's older change does not undo it either.
+    receive(make_frame(CMD_DEVICE_CHANGE, pairs_payload({{700, 31}})));
+    pass();
+    EXPECT_EQ(param_get(app.store, 700), 28);
+    receive(make_frame(CMD_WRITE, pairs_payload({{700, 28}})));
+    pass();
+    EXPECT_FALSE(app.store.write_set.is_pending(700));
+
+    // Confirmed: the mixer's changes are taken again.
+    receive(make_frame(CMD_DEVICE_CHANGE, pairs_payload({{700, 40}})));
+    pass();
+    EXPECT_EQ(param_get(app.store, 700), 40);
 }
 
 TEST_F(EngineTest, IdentityOfThisMixerChangesNothingAnyOtherBlocksForGood)
