@@ -162,6 +162,7 @@ std::string stats(const mixer_peer& p)
     cJSON_AddNumberToObject(o, "out", static_cast<double>(p.counters.frames_out));
     cJSON_AddNumberToObject(o, "writes", static_cast<double>(p.counters.writes));
     cJSON_AddNumberToObject(o, "reports", static_cast<double>(p.counters.reports_sent));
+    cJSON_AddNumberToObject(o, "resent", static_cast<double>(p.counters.reports_resent));
     cJSON_AddNumberToObject(o, "echoes", static_cast<double>(p.counters.echoes_in));
     cJSON_AddNumberToObject(o, "unhandled", static_cast<double>(p.counters.unhandled));
     char* t = cJSON_PrintUnformatted(o);

@@ -1,5 +1,6 @@
 #include "peer/mixer_peer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -51,22 +52,102 @@ void put_pair(std::vector<uint8_t>& v, uint16_t id, uint16_t value)
     v.push_back(static_cast<uint8_t>(value));
 }
 
+uint32_t now_of(const mixer_peer& p) { return p.now ? p.now() : 0; }
+
+// What this client is told for an id: the claim ids are its own.
+uint16_t value_for(const mixer_peer& p, int client, param_id id)
+{
+    return mixer_claim_id(id) ? mixer_claim_value(p.media, client, id) : mixer_value_now(p, id);
+}
+
+// A lost echo costs one more report; a lost report must not leave a surface
+// showing an old value, so the wait covers an answer held back by --delay.
+uint32_t report_retry_ms(const mixer_peer& p)
+{
+    return MIXER_REPORT_RETRY_MS + 2 * static_cast<uint32_t>(std::max(0, p.options.delay_ms));
+}
+
+void note_unechoed(mixer_peer& p, int client, const std::vector<std::pair<uint16_t, uint16_t>>& pairs,
+                   size_t first, size_t end)
+{
+    auto& waiting = p.unechoed[client];
+    const uint32_t due = now_of(p) + report_retry_ms(p);
+    for (size_t k = first; k < end; ++k)
+        waiting[pairs[k].first] = {pairs[k].second, MIXER_REPORT_TRIES - 1, due};
+}
+
 // Sends pairs in frames of at most sixty.
 void send_pairs(mixer_peer& p, int client, bool to_others, uint8_t cmd,
                 const std::vector<std::pair<uint16_t, uint16_t>>& pairs)
 {
     for (size_t i = 0; i < pairs.size(); i += PAIRS_PER_FRAME) {
+        const size_t end = std::min(pairs.size(), i + PAIRS_PER_FRAME);
         std::vector<uint8_t> payload;
-        for (size_t k = i; k < pairs.size() && k < i + PAIRS_PER_FRAME; ++k)
+        for (size_t k = i; k < end; ++k)
             put_pair(payload, pairs[k].first, pairs[k].second);
         const auto f = frame(cmd, payload);
-        if (to_others) {
+        if (to_others && cmd == CMD_DEVICE_CHANGE && p.clients) {
+            for (int c : p.clients()) {
+                if (c == client)
+                    continue;
+                p.send(c, f);
+                note_unechoed(p, c, pairs, i, end);
+            }
+            ++p.counters.reports_sent;
+        } else if (to_others) {
             p.send_others(client, f);
             if (cmd == CMD_DEVICE_CHANGE)
                 ++p.counters.reports_sent;
         } else {
             p.send(client, f);
         }
+    }
+}
+
+// A client sent a change report back: each pair that carries the value last
+// reported to it is settled.
+void take_echo(mixer_peer& p, int client, const uint8_t* pl, size_t n)
+{
+    const auto it = p.unechoed.find(client);
+    if (it == p.unechoed.end())
+        return;
+    for (size_t i = 0; i + 4 <= n; i += 4) {
+        const auto w = it->second.find(be16(pl + i));
+        if (w != it->second.end() && w->second.value == be16(pl + i + 2))
+            it->second.erase(w);
+    }
+    if (it->second.empty())
+        p.unechoed.erase(it);
+}
+
+// Reports whose echo is overdue go out again with the value held now (a
+// newer value may have been set since); after the last try they are dropped.
+void resend_unechoed(mixer_peer& p, uint32_t now)
+{
+    for (auto it = p.unechoed.begin(); it != p.unechoed.end();) {
+        std::vector<std::pair<uint16_t, uint16_t>> again;
+        for (auto w = it->second.begin(); w != it->second.end();) {
+            mixer_unechoed& u = w->second;
+            if (static_cast<int32_t>(now - u.due) < 0) {
+                ++w;
+                continue;
+            }
+            u.value = value_for(p, it->first, w->first);
+            again.emplace_back(w->first, u.value);
+            u.due = now + report_retry_ms(p);
+            if (--u.tries_left <= 0)
+                w = it->second.erase(w);
+            else
+                ++w;
+        }
+        for (size_t i = 0; i < again.size(); i += PAIRS_PER_FRAME) {
+            std::vector<uint8_t> payload;
+            for (size_t k = i; k < again.size() && k < i + PAIRS_PER_FRAME; ++k)
+                put_pair(payload, again[k].first, again[k].second);
+            p.send(it->first, frame(CMD_DEVICE_CHANGE, payload));
+            ++p.counters.reports_resent;
+        }
+        it = it->second.empty() ? p.unechoed.erase(it) : std::next(it);
     }
 }
 
@@ -250,7 +331,7 @@ void handle_request(mixer_peer& p, int client, const uint8_t* pl, size_t n)
     for (size_t i = 0; i + 2 <= n; i += 2) {
         const uint16_t id = be16(pl + i);
         if (param_valid(id) && !unanswered(p, id))
-            pairs.emplace_back(id, mixer_claim_id(id) ? mixer_claim_value(p.media, client, id) : mixer_value_now(p, id));
+            pairs.emplace_back(id, value_for(p, client, id));
     }
     send_pairs(p, client, false, CMD_REPORT, pairs);
 }
@@ -549,6 +630,7 @@ bool mixer_set_text(mixer_peer& p, const std::string& key, const std::string& va
 void mixer_client_gone(mixer_peer& p, int client)
 {
     p.media.open_folder.erase(client);
+    p.unechoed.erase(client);
     if (mixer_claim_drop(p.media, client))
         announce_claim(p);
 }
@@ -557,6 +639,7 @@ void mixer_peer_tick(mixer_peer& p, uint32_t now)
 {
     if (mixer_claim_expire(p.media, now))
         announce_claim(p);
+    resend_unechoed(p, now);
 }
 
 void mixer_set_value(mixer_peer& p, param_id id, uint16_t value)
@@ -603,6 +686,7 @@ void mixer_handle_frame(mixer_peer& p, int client, const uint8_t* f, size_t len)
         break;
     case CMD_DEVICE_CHANGE:
         ++p.counters.echoes_in;   // a surface acknowledging a report
+        take_echo(p, client, pl, n);
         break;
     case CMD_SCENE_NAME:
         if (n >= 1 && pl[0] >= 1 && pl[0] <= MIXER_SCENES)

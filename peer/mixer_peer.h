@@ -36,8 +36,20 @@ struct mixer_counters {
     uint64_t unhandled = 0;
     uint64_t writes = 0;           // pairs written by clients
     uint64_t reports_sent = 0;     // command 37 frames sent
+    uint64_t reports_resent = 0;   // command 37 frames sent again for want of an echo
     uint64_t echoes_in = 0;        // command 37 frames sent back by surfaces
 };
+
+// A change report (command 37) sent to one client and not yet sent back by
+// it: sent again, with the value held then, until the echo carries that value.
+struct mixer_unechoed {
+    uint16_t value = 0;
+    int tries_left = 0;   // transmissions still allowed
+    uint32_t due = 0;     // tick of the next transmission
+};
+// Four transmissions in all, as the surface does for its own writes.
+constexpr int MIXER_REPORT_TRIES = 4;
+constexpr uint32_t MIXER_REPORT_RETRY_MS = 150;
 
 // A scene transfer being written (commands 91, 94, 107) until its commit (92).
 struct mixer_upload {
@@ -54,8 +66,12 @@ struct mixer_peer {
     std::function<void(int except, const std::vector<uint8_t>& frame)> send_others;
     // Console log, one line without the newline.
     std::function<void(const std::string&)> log;
-    // Millisecond tick, for the meters.
+    // Millisecond tick, for the meters and the report retries.
     std::function<uint32_t()> now;
+    // The clients connected now. When set, change reports go to each client
+    // by itself and are sent again until echoed; without it they go out once
+    // through send_others.
+    std::function<std::vector<int>()> clients;
 
     // Log every written or reported value in words (id, channel, value text).
     bool verbose = false;
@@ -67,6 +83,8 @@ struct mixer_peer {
     mixer_panel panel;    // the virtual hardware panel; not part of the state
     // What the hotspot scan (command 56) finds; not part of the state.
     std::vector<std::string> hotspots;
+    // Change reports waiting for their echo, by client and id.
+    std::map<int, std::map<param_id, mixer_unechoed>> unechoed;
 
     mixer_peer(mixer_state& s, const mixer_options& o) : state(s), options(o), hotspots(o.hotspots) {}
 };
@@ -76,7 +94,8 @@ void mixer_handle_frame(mixer_peer& p, int client, const uint8_t* frame, size_t 
 
 // A client disconnected: its claim on the media player ends.
 void mixer_client_gone(mixer_peer& p, int client);
-// Called by the server's loop: ends a media player claim that is not renewed.
+// Called by the server's loop: ends a media player claim that is not renewed
+// and sends again the change reports whose echo is overdue.
 void mixer_peer_tick(mixer_peer& p, uint32_t now);
 
 // Sets a value as the mixer itself would (the control port): stores it and

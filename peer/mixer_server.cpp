@@ -125,6 +125,12 @@ public:
                 if (id != except)
                     queue_out(id, f);
         };
+        peer_.clients = [this] {
+            std::vector<int> ids;
+            for (const auto& [id, c] : clients_)
+                ids.push_back(id);
+            return ids;
+        };
         peer_.log = [this](const std::string& l) { log_line(l); };
         peer_.now = [] { return tick_ms(); };
         peer_.verbose = !o.quiet;

@@ -111,6 +111,51 @@ TEST_F(PeerTest, WriteIsAcknowledgedWithHeldValuesAndReportedToOthers)
     EXPECT_EQ(state.values[72], 900);
 }
 
+// On a lossy line a change report can vanish: it goes out again, with the
+// value held then, until the client sends it back, four times in all.
+TEST_F(PeerTest, ChangeReportsGoOutAgainUntilEchoed)
+{
+    peer.clients = [] { return std::vector<int>{1, 2, 3}; };
+    const auto reports_to = [this](int client) {
+        std::vector<bytes> r;
+        for (const sent& s : out)
+            if (s.to == client && s.cmd() == CMD_DEVICE_CHANGE)
+                r.push_back(s.payload());
+        return r;
+    };
+    in(3, CMD_WRITE, pairs({{72, 800}}));   // the writer is not told its own change
+    EXPECT_TRUE(reports_to(3).empty());
+    ASSERT_EQ(reports_to(1).size(), 1u);
+    ASSERT_EQ(reports_to(2).size(), 1u);
+    in(1, CMD_DEVICE_CHANGE, pairs({{72, 800}}));
+    in(2, CMD_DEVICE_CHANGE, pairs({{72, 700}}));   // not the value reported: no echo
+    out.clear();
+
+    now += MIXER_REPORT_RETRY_MS - 1;
+    mixer_peer_tick(peer, now);
+    EXPECT_TRUE(out.empty());
+    mixer_set_value(peer, 72, 810);   // a newer value is what goes out again
+    out.clear();
+    in(1, CMD_DEVICE_CHANGE, pairs({{72, 810}}));
+    for (int k = 0; k < 6; ++k) {
+        now += MIXER_REPORT_RETRY_MS;
+        mixer_peer_tick(peer, now);
+    }
+    EXPECT_TRUE(reports_to(1).empty());
+    EXPECT_EQ(reports_to(2), std::vector<bytes>(MIXER_REPORT_TRIES - 1, pairs({{72, 810}})));
+    EXPECT_TRUE(peer.unechoed.empty());
+
+    // A client that leaves takes its waiting reports with it.
+    mixer_set_value(peer, 73, 5);
+    mixer_client_gone(peer, 1);
+    mixer_client_gone(peer, 2);
+    mixer_client_gone(peer, 3);
+    out.clear();
+    now += MIXER_REPORT_RETRY_MS;
+    mixer_peer_tick(peer, now);
+    EXPECT_TRUE(out.empty());
+}
+
 TEST_F(PeerTest, FactoryProgramLoadsItsEffectTypeForEveryClient)
 {
     const uint16_t fx2_type = param_id_of(CHAN_FX, 1, CODE_FX_TYPE);
