@@ -23,6 +23,7 @@
 #include "app/startup.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/layer_page.h"
+#include "app/ui/pages/send_page.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/channel_strip.h"
 #include "app/ui/widgets/fader.h"
@@ -132,3 +133,12 @@ struct SurfaceEndToEnd : ::testing::Test {
 
     static uint16_t stored(param_id id) { return param_get(ui_core()->store, id); }
 };
+
+// A send overview's card of one source channel, or null.
+inline const send_card* send_card_of(const send_record& r, int chan_type, int channel)
+{
+    for (const send_card& k : r.cards)
+        if (k.chan_type == chan_type && k.channel == channel)
+            return &k;
+    return nullptr;
+}

@@ -108,10 +108,7 @@ TEST_F(SendEndToEnd, SendOverviewOfAuxOneFollowsInputFoursSend)
         send_record* s = send_page_record();
         ASSERT_NE(s, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([s] { return s->page->isVisible(); }, ANSWER_WAIT_MS));
-        const send_card* in4 = nullptr;
-        for (const send_card& k : s->cards)
-            if (k.chan_type == CHAN_INPUT && k.channel == 3)
-                in4 = &k;
+        const send_card* in4 = send_card_of(*s, CHAN_INPUT, 3);
         ASSERT_NE(in4, nullptr);
         const QString before = QString::fromStdString(value_text(16, value_encode(16, -10.0)));
         EXPECT_TRUE(QTest::qWaitFor([in4, before] { return in4->cell->level_label->text() == before; }, ANSWER_WAIT_MS))

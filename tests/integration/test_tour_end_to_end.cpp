@@ -330,10 +330,7 @@ struct TourEndToEnd : SettingsEndToEnd {
         ASSERT_TRUE(QTest::qWaitFor([s] { return s->page->isVisible(); }, ANSWER_WAIT_MS));
         ASSERT_EQ(s->dest_type, CHAN_OUTPUT);
         ASSERT_EQ(s->dest_index, 1);
-        const send_card* in4 = nullptr;
-        for (const send_card& k : s->cards)
-            if (k.chan_type == CHAN_INPUT && k.channel == 3)
-                in4 = &k;
+        const send_card* in4 = send_card_of(*s, CHAN_INPUT, 3);
         ASSERT_NE(in4, nullptr);
         const QString before = QString::fromStdString(value_text(16, value_encode(16, -10.0)));
         ASSERT_TRUE(QTest::qWaitFor([in4, before] { return in4->cell->level_label->text() == before; }, ANSWER_WAIT_MS))
@@ -410,10 +407,7 @@ struct TourEndToEnd : SettingsEndToEnd {
         ASSERT_TRUE(QTest::qWaitFor([s] { return s->page->isVisible(); }, ANSWER_WAIT_MS));
         ASSERT_EQ(s->dest_type, CHAN_FX);
         ASSERT_EQ(s->dest_index, 0);
-        const send_card* in2 = nullptr;
-        for (const send_card& k : s->cards)
-            if (k.chan_type == CHAN_INPUT && k.channel == 1)
-                in2 = &k;
+        const send_card* in2 = send_card_of(*s, CHAN_INPUT, 1);
         ASSERT_NE(in2, nullptr);
         // Input 2's card opens its page; its effect 1 send one step up.
         tap(in2->cell);
