@@ -60,8 +60,9 @@ TEST(MediaListGeometry, FirstRowAndTaps)
     for (const row& r : rows) {
         const media_list_first f = media_list_first_row(r.offset, 40, 10);
         EXPECT_EQ(f.index, r.first) << r.offset;
-        if (f.index >= 0)
+        if (f.index >= 0) {
             EXPECT_EQ(f.y, r.y) << r.offset;
+        }
     }
     EXPECT_EQ(media_list_row_at(50, -40, 40, 10), 2);
     EXPECT_EQ(media_list_row_at(10, 20, 40, 10), MEDIA_LIST_NONE);   // above the first row

@@ -20,6 +20,7 @@
 #include "app/res/res_paths.h"
 #include "app/ui/font_cache.h"
 #include "app/ui/pages/home_page.h"
+#include "app/ui/pages/page_record.h"
 #include "app/ui/pages/return_target.h"
 #include "app/ui/res_image.h"
 #include "app/ui/ui_context.h"
@@ -279,13 +280,8 @@ void strip_clicked(brief_strip* s)
 
 void brief_create(page_object* page, page_id)
 {
-    auto owned = std::make_unique<brief_record>();
-    brief_record& r = *owned;
-    r.page = page;
-    r.core = ui_core();
+    brief_record& r = page_record_attach<brief_record>(page, g_brief);
     r.strip_of_slot.fill(-1);
-    page->data = std::move(owned);
-    g_brief = page;
 
     page->setAutoFillBackground(true);
     QPalette pal = page->palette();

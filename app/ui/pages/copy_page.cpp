@@ -10,6 +10,7 @@
 #include "app/catalogue/chan_names.h"
 #include "app/catalogue/param_layout.h"
 #include "app/ui/font_cache.h"
+#include "app/ui/pages/page_record.h"
 #include "app/ui/pages/setting_look.h"
 #include "app/util/translate.h"
 #include "app/ui/ui_context.h"
@@ -130,11 +131,7 @@ QWidget* build_section(copy_section& s, int chan_type, int channels, QWidget* pa
 
 void copy_create(page_object* page, page_id)
 {
-    auto owned = std::make_unique<copy_record>();
-    copy_record& r = *owned;
-    r.page = page;
-    page->data = std::move(owned);
-    g_copy = page;
+    copy_record& r = page_record_attach<copy_record>(page, g_copy);
 
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(24, 8, 24, 16);

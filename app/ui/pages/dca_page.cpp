@@ -11,6 +11,7 @@
 #include "app/core/app_core.h"
 #include "app/ui/font_cache.h"
 #include "app/ui/pages/home_page.h"
+#include "app/ui/pages/page_record.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/buttons.h"
 #include "app/ui/widgets/image_btn.h"
@@ -166,11 +167,7 @@ void add_type_rows(dca_record& r, QWidget* panel, QVBoxLayout* column, int chan_
 
 void dca_create(page_object* page, page_id)
 {
-    auto owned = std::make_unique<dca_record>();
-    dca_record& r = *owned;
-    r.page = page;
-    page->data = std::move(owned);
-    g_dca = page;
+    dca_record& r = page_record_attach<dca_record>(page, g_dca);
 
     page->setAutoFillBackground(true);
     QPalette pal = page->palette();

@@ -14,6 +14,7 @@
 #include "app/ui/pages/channel_edit.h"
 #include "app/ui/pages/fx_list_dialog.h"
 #include "app/ui/pages/home_page.h"
+#include "app/ui/pages/page_record.h"
 #include "app/ui/pages/sub_page.h"
 #include "app/ui/press_timer.h"
 #include "app/ui/radio_group.h"
@@ -371,12 +372,7 @@ void install_overview_hook()
 
 void efx_create(page_object* page, page_id)
 {
-    auto owned = std::make_unique<efx_record>();
-    efx_record& r = *owned;
-    r.page = page;
-    r.core = ui_core();
-    page->data = std::move(owned);
-    g_efx_page = page;
+    efx_record& r = page_record_attach<efx_record>(page, g_efx_page);
     if (!r.core)
         return;
 

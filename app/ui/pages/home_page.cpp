@@ -11,6 +11,7 @@
 #include "app/catalogue/param_step.h"
 #include "app/protocol/layers.h"
 #include "app/ui/font_cache.h"
+#include "app/ui/pages/page_record.h"
 #include "app/ui/res_image.h"
 #include "app/ui/pages/home_layers.h"
 #include "app/ui/radio_group.h"
@@ -153,12 +154,8 @@ void nav_follow(home_record& r)
 
 void home_create(page_object* page, page_id)
 {
-    auto owned = std::make_unique<home_record>();
-    home_record& r = *owned;
-    r.page = page;
+    home_record& r = page_record_attach<home_record>(page, g_home);
     r.bar_of_slot.fill(HOME_NO_BAR);
-    page->data = std::move(owned);
-    g_home = page;
 
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);

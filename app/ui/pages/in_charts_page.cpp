@@ -6,6 +6,7 @@
 #include "app/catalogue/param_layout.h"
 #include "app/catalogue/value_text.h"
 #include "app/core/app_core.h"
+#include "app/ui/pages/page_record.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/close_btn.h"
 #include "app/ui/widgets/dyn_chart.h"
@@ -126,12 +127,7 @@ void connect_actions(in_charts_record& r)
 
 void in_charts_create(page_object* page, page_id)
 {
-    auto owned = std::make_unique<in_charts_record>();
-    in_charts_record& r = *owned;
-    r.page = page;
-    r.core = ui_core();
-    page->data = std::move(owned);
-    g_page = page;
+    in_charts_record& r = page_record_attach<in_charts_record>(page, g_page);
     if (!r.core)
         return;
     r.panel = dyn_panel_build(page);

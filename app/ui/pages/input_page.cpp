@@ -14,6 +14,7 @@
 #include "app/protocol/layers.h"
 #include "app/ui/pages/channel_edit.h"
 #include "app/ui/pages/home_page.h"
+#include "app/ui/pages/page_record.h"
 #include "app/ui/pages/sub_page.h"
 #include "app/ui/press_timer.h"
 #include "app/ui/text_entry.h"
@@ -314,12 +315,7 @@ void connect_actions(input_record& r)
 
 void input_create(page_object* page, page_id)
 {
-    auto owned = std::make_unique<input_record>();
-    input_record& r = *owned;
-    r.page = page;
-    r.core = ui_core();
-    page->data = std::move(owned);
-    g_input_page = page;
+    input_record& r = page_record_attach<input_record>(page, g_input_page);
     if (!r.core)
         return;
 

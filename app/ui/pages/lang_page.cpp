@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "app/ui/pages/page_record.h"
 #include "app/ui/pages/setting_look.h"
 #include "app/ui/pages/setting_page.h"
 #include "app/ui/radio_group.h"
@@ -38,11 +39,7 @@ void choose(lang_record& r, QAbstractButton* b)
 
 void lang_create(page_object* page, page_id)
 {
-    auto owned = std::make_unique<lang_record>();
-    lang_record& r = *owned;
-    r.page = page;
-    page->data = std::move(owned);
-    g_lang = page;
+    lang_record& r = page_record_attach<lang_record>(page, g_lang);
 
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(48, 24, 48, 24);

@@ -16,6 +16,7 @@
 #include "app/catalogue/param_step.h"
 #include "app/catalogue/value_codec.h"
 #include "app/catalogue/value_text.h"
+#include "app/ui/pages/page_record.h"
 #include "app/ui/res_image.h"
 #include "app/res/res_paths.h"
 #include "app/ui/pages/return_target.h"
@@ -441,12 +442,7 @@ channel_strip* add_strip(layer_record& r, layer_view_rec& v, QHBoxLayout* row, i
 
 void layer_create(page_object* page, page_id)
 {
-    auto owned = std::make_unique<layer_record>();
-    layer_record& r = *owned;
-    r.page = page;
-    r.core = ui_core();
-    page->data = std::move(owned);
-    g_layer_page = page;
+    layer_record& r = page_record_attach<layer_record>(page, g_layer_page);
 
     r.pager = view_switcher_create(page);
     ui_fill_parent(r.pager);

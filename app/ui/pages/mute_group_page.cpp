@@ -12,6 +12,7 @@
 #include "app/catalogue/param_layout.h"
 #include "app/ui/font_cache.h"
 #include "app/ui/pages/home_page.h"
+#include "app/ui/pages/page_record.h"
 #include "app/ui/pages/setting_look.h"
 #include "app/ui/radio_group.h"
 #include "app/util/translate.h"
@@ -128,11 +129,7 @@ text_btn* key(QWidget* parent, bool checkable)
 
 void mute_group_create(page_object* page, page_id)
 {
-    auto owned = std::make_unique<mute_group_record>();
-    mute_group_record& r = *owned;
-    r.page = page;
-    page->data = std::move(owned);
-    g_mute = page;
+    mute_group_record& r = page_record_attach<mute_group_record>(page, g_mute);
 
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(24, 8, 24, 16);

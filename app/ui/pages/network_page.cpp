@@ -10,6 +10,7 @@
 #include "app/core/app_core.h"
 #include "app/ui/font_cache.h"
 #include "app/ui/pages/hotspot_dialog.h"
+#include "app/ui/pages/page_record.h"
 #include "app/ui/res_image.h"
 #include "app/ui/text_entry.h"
 #include "app/ui/toast.h"
@@ -376,11 +377,7 @@ void retranslate(network_record& r)
 
 void network_create(page_object* page, page_id)
 {
-    auto owned = std::make_unique<network_record>();
-    network_record& r = *owned;
-    r.page = page;
-    page->data = std::move(owned);
-    g_network = page;
+    network_record& r = page_record_attach<network_record>(page, g_network);
 
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(24, 8, 24, 16);

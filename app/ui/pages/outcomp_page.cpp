@@ -4,6 +4,7 @@
 
 #include "app/catalogue/param_layout.h"
 #include "app/core/app_core.h"
+#include "app/ui/pages/page_record.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/close_btn.h"
 #include "app/ui/widgets/dyn_chart.h"
@@ -62,12 +63,7 @@ void connect_actions(outcomp_record& r)
 
 void outcomp_create(page_object* page, page_id)
 {
-    auto owned = std::make_unique<outcomp_record>();
-    outcomp_record& r = *owned;
-    r.page = page;
-    r.core = ui_core();
-    page->data = std::move(owned);
-    g_page = page;
+    outcomp_record& r = page_record_attach<outcomp_record>(page, g_page);
     if (!r.core)
         return;
     r.panel = dyn_panel_build(page);

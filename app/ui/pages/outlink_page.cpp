@@ -7,6 +7,7 @@
 #include "app/catalogue/param_layout.h"
 #include "app/core/app_core.h"
 #include "app/ui/pages/dyn_panel.h"
+#include "app/ui/pages/page_record.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/buttons.h"
 #include "app/ui/widgets/close_btn.h"
@@ -23,12 +24,7 @@ QPointer<page_object> g_page;
 
 void outlink_create(page_object* page, page_id)
 {
-    auto owned = std::make_unique<outlink_record>();
-    outlink_record& r = *owned;
-    r.page = page;
-    r.core = ui_core();
-    page->data = std::move(owned);
-    g_page = page;
+    outlink_record& r = page_record_attach<outlink_record>(page, g_page);
     if (!r.core)
         return;
     dyn_panel p = dyn_panel_build(page);

@@ -18,6 +18,7 @@
 #include "app/ui/pages/channel_edit.h"
 #include "app/ui/pages/headphone_popup.h"
 #include "app/ui/pages/home_page.h"
+#include "app/ui/pages/page_record.h"
 #include "app/ui/pages/sub_page.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/buttons.h"
@@ -320,12 +321,7 @@ void connect_actions(output_record& r)
 
 void output_create(page_object* page, page_id)
 {
-    auto owned = std::make_unique<output_record>();
-    output_record& r = *owned;
-    r.page = page;
-    r.core = ui_core();
-    page->data = std::move(owned);
-    g_page = page;
+    output_record& r = page_record_attach<output_record>(page, g_page);
     if (!r.core)
         return;
 

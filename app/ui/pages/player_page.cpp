@@ -1,3 +1,4 @@
+#include "app/ui/pages/page_record.h"
 #include "app/ui/pages/player_page.h"
 
 #include <QHBoxLayout>
@@ -615,11 +616,7 @@ QWidget* image_panel(QWidget* parent, const char* image_path)
 
 void player_create(page_object* page, page_id)
 {
-    auto owned = std::make_unique<player_record>();
-    player_record& r = *owned;
-    r.page = page;
-    page->data = std::move(owned);
-    g_player = page;
+    player_record& r = page_record_attach<player_record>(page, g_player);
     fill(page, PAGE_BG);
 
     auto* column = new QVBoxLayout(page);

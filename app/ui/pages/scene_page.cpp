@@ -1,3 +1,4 @@
+#include "app/ui/pages/page_record.h"
 #include "app/ui/pages/scene_page.h"
 
 #include <QGridLayout>
@@ -126,11 +127,7 @@ void pick_up()
 
 void scene_create(page_object* page, page_id)
 {
-    auto owned = std::make_unique<scene_record>();
-    scene_record& r = *owned;
-    r.page = page;
-    page->data = std::move(owned);
-    g_scene = page;
+    scene_record& r = page_record_attach<scene_record>(page, g_scene);
 
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(24, 8, 24, 24);

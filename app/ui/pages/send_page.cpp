@@ -1,3 +1,4 @@
+#include "app/ui/pages/page_record.h"
 #include "app/ui/pages/send_page.h"
 
 #include <QGridLayout>
@@ -119,12 +120,7 @@ void install_overview_hook()
 
 void send_create(page_object* page, page_id)
 {
-    auto owned = std::make_unique<send_record>();
-    send_record& r = *owned;
-    r.page = page;
-    r.core = ui_core();
-    page->data = std::move(owned);
-    g_page = page;
+    send_record& r = page_record_attach<send_record>(page, g_page);
     if (!r.core)
         return;
     dyn_panel p = dyn_panel_build(page, PANEL_PERCENT);

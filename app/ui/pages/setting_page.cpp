@@ -1,3 +1,4 @@
+#include "app/ui/pages/page_record.h"
 #include "app/ui/pages/setting_page.h"
 
 #include <QHBoxLayout>
@@ -61,11 +62,7 @@ void back_to_layer_page()
 
 void setting_create(page_object* page, page_id)
 {
-    auto owned = std::make_unique<setting_record>();
-    setting_record& r = *owned;
-    r.page = page;
-    page->data = std::move(owned);
-    g_setting = page;
+    setting_record& r = page_record_attach<setting_record>(page, g_setting);
 
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(0, 0, 0, 0);

@@ -1,3 +1,4 @@
+#include "app/ui/pages/page_record.h"
 #include "app/ui/pages/sys_page.h"
 
 #include <QGridLayout>
@@ -52,11 +53,7 @@ void retranslate(sys_record& r)
 
 void sys_create(page_object* page, page_id)
 {
-    auto owned = std::make_unique<sys_record>();
-    sys_record& r = *owned;
-    r.page = page;
-    page->data = std::move(owned);
-    g_sys = page;
+    sys_record& r = page_record_attach<sys_record>(page, g_sys);
     const sys_page_config& cfg = sys_page_setup();
 
     auto* grid = new QGridLayout(page);
