@@ -31,7 +31,7 @@ layer_shots() {
   set_id $(dca_id 1 157) $((0x0300)); set_id $(dca_id 1 158) $((0x0010))
   local auxes=(1200 1100 1000 1200 800 1150)
   for n in $(seq 0 5); do set_id $(out_id $n 60) 1; set_id $(out_id $n 58) ${auxes[$n]}; done
-  set_id $(out_id 2 70) 1200
+  set_id $(out_id 2 70) 1200                             # aux 3 soloed
   for n in 0 1; do set_id $(fx_id $n 107) 1; set_id $(fx_id $n 106) $((1000 + 100 * n)); done
   set_id $(fx_id 0 146) 1; set_id $(fx_id 1 146) 9
   set_id $(out_id 8 60) 1; set_id $(out_id 8 58) 1200; set_id $(out_id 9 60) 1; set_id $(out_id 9 58) 1200
