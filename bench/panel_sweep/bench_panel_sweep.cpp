@@ -25,7 +25,8 @@
 namespace {
 
 using steady = std::chrono::steady_clock;
-constexpr uint16_t TCP_PORT = 18587, UDP_PORT = 18586, CTL_PORT = 18588;
+constexpr mixer_ports PORTS{18587, 18586, 18588};
+constexpr uint16_t CTL_PORT = PORTS.ctl;
 constexpr auto EVENT_PERIOD = std::chrono::milliseconds(10);   // 100 events per second
 constexpr size_t FEWEST_BYTES_PER_EVENT = 9 + 9;
 
@@ -80,16 +81,11 @@ int main(int argc, char** argv)
     const int events = argc > 1 ? std::max(10, std::atoi(argv[1])) : 500;
     param_desc_init();
     mixer_process mixer;
-    if (!mixer.start({"--reset", "--quiet", "--tcp-port", std::to_string(TCP_PORT), "--udp-port",
-                      std::to_string(UDP_PORT), "--ctl-port", std::to_string(CTL_PORT)},
-                     CTL_PORT)) {
+    if (!mixer.start_on(PORTS)) {
         std::fprintf(stderr, "cannot start kt40-mixer\n");
         return 1;
     }
-    link_port_config cfg;
-    cfg.tcp_port = TCP_PORT;
-    cfg.udp_port = UDP_PORT;
-    surface_core s(TRANSPORT_TCP, cfg);
+    surface_core s(TRANSPORT_TCP, link_config_of(PORTS));
     s.app.options.take_over_panel = true;
     const param_id fader = param_id_of(CHAN_INPUT, 0, CODE_FADER);
     watching_transport watch(s.port, fader);

@@ -28,7 +28,8 @@ namespace {
 
 using clk = std::chrono::steady_clock;
 constexpr double WIRE_BAUD = 128000.0;
-constexpr uint16_t TCP_PORT = 18587, UDP_PORT = 18586, CTL_PORT = 18588;
+constexpr mixer_ports PORTS{18587, 18586, 18588};
+constexpr uint16_t CTL_PORT = PORTS.ctl;
 constexpr int SCENE = 3;
 
 // A transfer request as it left: when, its command, its frame length and
@@ -153,10 +154,7 @@ void report(const char* link, const char* what, const timing& t, uint64_t limit)
 
 bool bench_link(const char* name, int kind, const char* serial, const mixer_process& mixer, int runs)
 {
-    link_port_config cfg;
-    cfg.tcp_port = TCP_PORT;
-    cfg.udp_port = UDP_PORT;
-    surface_core s(kind, cfg, serial);
+    surface_core s(kind, link_config_of(PORTS), serial);
     if (!s.run_until([&] { return s.read_finished(); }, std::chrono::seconds(60))) {
         std::fprintf(stderr, "%s: no full read\n", name);
         return false;
@@ -231,9 +229,7 @@ int main(int argc, char** argv)
     bool ok = true;
     {
         mixer_process mixer;
-        if (!mixer.start({"--reset", "--quiet", "--tcp-port", std::to_string(TCP_PORT), "--udp-port",
-                          std::to_string(UDP_PORT), "--ctl-port", std::to_string(CTL_PORT)},
-                         CTL_PORT)) {
+        if (!mixer.start_on(PORTS)) {
             std::fprintf(stderr, "cannot start kt40-mixer\n");
             return 1;
         }

@@ -46,7 +46,8 @@
 namespace {
 
 using steady = std::chrono::steady_clock;
-constexpr uint16_t TCP_PORT = 18787, UDP_PORT = 18786, CTL_PORT = 18788;
+constexpr mixer_ports PORTS{18787, 18786, 18788};
+constexpr uint16_t CTL_PORT = PORTS.ctl;
 constexpr uint32_t METER_REQUEST_MS = 50;   // the brief page's meter request timer
 constexpr auto CONTENDED_MS = std::chrono::milliseconds(2000);
 constexpr auto DRAG_STEP = std::chrono::milliseconds(20);   // pointer events of a drag
@@ -300,17 +301,11 @@ int main(int argc, char** argv)
     char drop_text[32];
     std::snprintf(drop_text, sizeof drop_text, "%g", opt.drop);
     mixer_process mixer;
-    if (!mixer.start({"--reset", "--quiet", "--drop", drop_text, "--seed", std::to_string(opt.seed), "--tcp-port",
-                      std::to_string(TCP_PORT), "--udp-port", std::to_string(UDP_PORT), "--ctl-port",
-                      std::to_string(CTL_PORT)},
-                     CTL_PORT)) {
+    if (!mixer.start_on(PORTS, {"--drop", drop_text, "--seed", std::to_string(opt.seed)})) {
         std::fprintf(stderr, "cannot start kt40-mixer\n");
         return 1;
     }
-    link_port_config cfg;
-    cfg.tcp_port = TCP_PORT;
-    cfg.udp_port = UDP_PORT;
-    surface_core s(opt.tcp ? TRANSPORT_TCP : TRANSPORT_UDP, cfg);
+    surface_core s(opt.tcp ? TRANSPORT_TCP : TRANSPORT_UDP, link_config_of(PORTS));
     if (!s.run_until([&] { return s.read_finished(); }, std::chrono::seconds(60))) {
         std::fprintf(stderr, "no full read\n");
         return 1;

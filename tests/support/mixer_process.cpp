@@ -27,6 +27,13 @@ mixer_process::~mixer_process()
     }
 }
 
+bool mixer_process::start_on(const mixer_ports& ports, std::vector<std::string> extra)
+{
+    extra.insert(extra.begin(), {"--reset", "--tcp-port", std::to_string(ports.tcp), "--udp-port",
+                                 std::to_string(ports.udp), "--ctl-port", std::to_string(ports.ctl)});
+    return start(extra, ports.ctl);
+}
+
 bool mixer_process::start(const std::vector<std::string>& args, int ctl_port)
 {
     if (folder_.empty()) {

@@ -2,9 +2,16 @@
 // control port, and stops it (politely or with SIGKILL). Never leaves a
 // simulator running: the destructor kills what is still alive.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+// The loopback ports of one simulator: its TCP and UDP link ports and its
+// control port.
+struct mixer_ports {
+    uint16_t tcp, udp, ctl;
+};
 
 class mixer_process {
 public:
@@ -16,6 +23,8 @@ public:
     // Starts the simulator with a state file in a fresh temporary folder
     // (unless args name one) and waits until its control port answers.
     bool start(const std::vector<std::string>& args = {}, int ctl_port = 8088);
+    // Starts from factory values (--reset) on `ports`, with `extra` arguments.
+    bool start_on(const mixer_ports& ports, std::vector<std::string> extra = {});
     // SIGTERM and wait (the state is saved).
     void stop();
     // SIGKILL and wait (nothing is saved: a crash).

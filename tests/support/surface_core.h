@@ -6,6 +6,16 @@
 #include "app/core/app_core.h"
 #include "platform/link_port.h"
 #include "platform/semaphore.h"
+#include "tests/support/mixer_process.h"
+
+// The surface's link settings for a simulator on `ports`.
+inline link_port_config link_config_of(const mixer_ports& ports)
+{
+    link_port_config cfg;
+    cfg.tcp_port = ports.tcp;
+    cfg.udp_port = ports.udp;
+    return cfg;
+}
 
 struct surface_core {
     steady_tick_clock clock;
