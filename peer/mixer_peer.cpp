@@ -140,13 +140,8 @@ void resend_unechoed(mixer_peer& p, uint32_t now)
             else
                 ++w;
         }
-        for (size_t i = 0; i < again.size(); i += PAIRS_PER_FRAME) {
-            std::vector<uint8_t> payload;
-            for (size_t k = i; k < again.size() && k < i + PAIRS_PER_FRAME; ++k)
-                put_pair(payload, again[k].first, again[k].second);
-            p.send(it->first, frame(CMD_DEVICE_CHANGE, payload));
-            ++p.counters.reports_resent;
-        }
+        send_pairs(p, it->first, false, CMD_DEVICE_CHANGE, again);
+        p.counters.reports_resent += (again.size() + PAIRS_PER_FRAME - 1) / PAIRS_PER_FRAME;
         it = it->second.empty() ? p.unechoed.erase(it) : std::next(it);
     }
 }
