@@ -147,6 +147,7 @@ void connect_system_pages(app_core& app)
     t.network_saved = network_page_saved;
     t.password_changed = password_dialog_close;
     t.reset_done = factory_reset_close;
+    t.command_answered = password_dialogs_answered;
     app.engine.hooks.hotspot_names = network_page_hotspots;
     app.engine.hooks.device_lock_changed = lock_state_changed;
     app.engine.hooks.writes_drained = copy_page_writes_drained;
