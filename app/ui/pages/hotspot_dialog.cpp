@@ -102,9 +102,9 @@ void build()
         keys->addWidget(b);
     }
     keys->addStretch(1);
-    w.dialog->column()->addLayout(keys);
     mixer_wait_build(w.wait, w.dialog);
     w.wait.text = "调音台无应答. 请重试.";
+    w.dialog->column()->addLayout(keys);
 
     QObject::connect(w.refresh, &QAbstractButton::clicked, w.dialog, refresh);
     QObject::connect(w.cancel, &QAbstractButton::clicked, w.dialog, hotspot_dialog_close);

@@ -21,7 +21,7 @@ struct mixer_wait {
     std::function<void()> on_overdue;
 };
 
-// Adds the (hidden) line to the end of the dialog's column.
+// Adds the (hidden) line to the dialog's column, below what it holds so far.
 void mixer_wait_build(mixer_wait& w, setting_dialog* dialog);
 // Sent: the deadline starts again and the line hides.
 void mixer_wait_start(mixer_wait& w);

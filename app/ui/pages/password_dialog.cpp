@@ -124,10 +124,11 @@ void build_password_dialog()
     keys->addWidget(w.change);
     keys->addWidget(w.cancel);
     keys->addStretch(1);
-    w.dialog->column()->addLayout(keys);
+    // Above the keys: what the mixer did not answer, then what to do.
     mixer_wait_build(w.wait, w.dialog);
     // The change may have been made with its answer lost.
     w.wait.text = "调音台无应答：无法确认密码是否已修改.";
+    w.dialog->column()->addLayout(keys);
     QObject::connect(w.change, &QAbstractButton::clicked, w.dialog, change_password);
     QObject::connect(w.cancel, &QAbstractButton::clicked, w.dialog, password_dialog_close);
 }
@@ -185,9 +186,9 @@ void build_lock_dialog()
     keys->addWidget(w.lock_key);
     keys->addWidget(w.cancel);
     keys->addStretch(1);
-    w.dialog->column()->addLayout(keys);
     mixer_wait_build(w.wait, w.dialog);
     w.wait.text = "调音台无应答. 请重试.";
+    w.dialog->column()->addLayout(keys);
     // The lock dialog has no length rule of its own: the password rules'
     // 8 bytes bound its buffer; a space is the mixer's to judge.
     QObject::connect(w.field, &tap_label::clicked, w.field, [] { enter_password(g_lock.field, true); });

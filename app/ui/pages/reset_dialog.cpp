@@ -92,10 +92,10 @@ void build()
         b->setMinimumWidth(160);
         keys->addWidget(b);
     }
-    w.dialog->column()->addLayout(keys);
     mixer_wait_build(w.wait, w.dialog);
     w.wait.text = "调音台无应答：无法确认是否已恢复出厂设置.";
     w.wait.on_overdue = no_answer;
+    w.dialog->column()->addLayout(keys);
     QObject::connect(w.confirm, &QAbstractButton::clicked, w.dialog, confirm);
     QObject::connect(w.cancel, &QAbstractButton::clicked, w.dialog, factory_reset_close);
 }
