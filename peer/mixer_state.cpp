@@ -2,7 +2,6 @@
 
 #include <cJSON.h>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <openssl/evp.h>
 #include <openssl/rand.h>

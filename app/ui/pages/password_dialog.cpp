@@ -124,7 +124,6 @@ void build_password_dialog()
     keys->addWidget(w.change);
     keys->addWidget(w.cancel);
     keys->addStretch(1);
-    // Above the keys: what the mixer did not answer, then what to do.
     mixer_wait_build(w.wait, w.dialog);
     // The change may have been made with its answer lost.
     w.wait.text = "调音台无应答：无法确认密码是否已修改.";
