@@ -6,6 +6,7 @@
 #include "app/core/app_core.h"
 #include "app/media/player_rules.h"
 #include "app/ui/page_manager.h"
+#include "app/ui/pages/dca_page.h"
 #include "app/ui/pages/efx_page.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/input_page.h"
@@ -30,8 +31,7 @@ int shown_page()
     return PANEL_PAGE_NONE;
 }
 
-// The channel of the channel page on screen, from that page's record. The
-// DCA page plugs in here once it is part of the build.
+// The channel of the channel page on screen, from that page's record.
 bool shown_channel(int& chan_type, int& channel)
 {
     if (page_shown_is(PAGE_INPUT) && input_page_record()) {
@@ -47,6 +47,11 @@ bool shown_channel(int& chan_type, int& channel)
     if (page_shown_is(PAGE_OUTPUT) && output_page_record()) {
         chan_type = CHAN_OUTPUT;
         channel = output_page_record()->channel;
+        return true;
+    }
+    if (page_shown_is(PAGE_DCA) && dca_page_record()) {
+        chan_type = CHAN_DCA;
+        channel = dca_page_record()->dca;
         return true;
     }
     return false;
@@ -76,6 +81,7 @@ void panel_shell_connect(app_core& app)
     h.scene_confirm = [](int kind, int scene, std::function<void()> confirmed) {
         scene_confirm(kind, scene, [confirmed = std::move(confirmed)](void*) { confirmed(); });
     };
+    h.confirm_open = [] { return scene_confirm_box() != nullptr; };
 
     // The player blinks the media key while the mixer records.
     player_state().panel_light = [&p](int light, bool on) { panel_light_set(p, light, on); };

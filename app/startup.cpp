@@ -44,10 +44,12 @@
 #include "platform/desktop/desktop_dialogs.h"
 #include "platform/desktop/main_window.h"
 #include "platform/desktop/options_window.h"
+#include "platform/atomic_file.h"
 #include "platform/discovery_search.h"
 #include "platform/ini.h"
 #include "platform/link_port.h"
 #include "platform/link_settings.h"
+#include "platform/playlist_file.h"
 #include "platform/relay_probe.h"
 #include "platform/settings_file.h"
 
@@ -75,6 +77,9 @@ void locate_settings()
     std::printf("settings: %s%s\n", where.path.c_str(), where.exists ? "" : " (not there yet: defaults)");
     for (const std::string& problem : ini_problems(where.path))
         std::printf("settings: %s\n", problem.c_str());
+    // What a killed earlier run left beside the files it writes.
+    atomic_remove_stale(g_settings);
+    atomic_remove_stale(PLAYLIST_FILE);
 }
 
 // The default scene file; a failure is reported and the surface runs on.
@@ -142,6 +147,7 @@ void connect_system_pages(app_core& app)
     t.network_saved = network_page_saved;
     t.password_changed = password_dialog_close;
     t.reset_done = factory_reset_close;
+    t.command_answered = password_dialogs_answered;
     app.engine.hooks.hotspot_names = network_page_hotspots;
     app.engine.hooks.device_lock_changed = lock_state_changed;
     app.engine.hooks.writes_drained = copy_page_writes_drained;

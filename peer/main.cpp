@@ -11,6 +11,7 @@
 #include "peer/mixer_options.h"
 #include "peer/mixer_server.h"
 #include "peer/mixer_state.h"
+#include "platform/atomic_file.h"
 
 namespace {
 std::atomic<bool> stop_requested{false};
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // What a killed earlier run left beside the state file.
+    atomic_remove_stale(o.state_file);
     mixer_state state;
     mixer_state_factory(state, o.name);
     if (o.reset) {

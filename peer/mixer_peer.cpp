@@ -692,6 +692,8 @@ void mixer_handle_frame(mixer_peer& p, int client, const uint8_t* f, size_t len)
             p.state.scene_names[pl[0] - 1] = text_arg(pl + 1, n - 1);
             p.dirty = true;
             reply(p, client, cmd, {pl[0]});
+            // Every other surface hears the new name as the answer to a read.
+            p.send_others(client, frame(CMD_SCENE_NAME, with_text({pl[0]}, p.state.scene_names[pl[0] - 1])));
         }
         break;
     case CMD_CHAN_NAME:
@@ -703,6 +705,7 @@ void mixer_handle_frame(mixer_peer& p, int client, const uint8_t* f, size_t len)
             p.state.channel_names[pl[0]] = text_arg(pl + 1, n - 1);
             p.dirty = true;
             reply(p, client, cmd, {pl[0]});
+            p.send_others(client, frame(CMD_CHAN_NAME, with_text({pl[0]}, p.state.channel_names[pl[0]])));
         }
         break;
     case CMD_TEXT:

@@ -2,7 +2,6 @@
 
 #include <cJSON.h>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -11,6 +10,7 @@
 #include "app/protocol/defaults.h"
 #include "app/util/text_util.h"
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -174,13 +174,18 @@ bool mixer_state_save(const std::string& path, const mixer_state& s, std::string
 bool mixer_state_load(const std::string& path, mixer_state& s, std::string& error)
 {
     error.clear();
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
+    std::string content;
+    bool more = false;
+    switch (read_regular_file(path, STATE_FILE_MAX, content, &more, &error)) {
+    case file_read::ok:
+        break;
+    case file_read::missing:
+        error.clear();
         return false;
-    std::string content(STATE_FILE_MAX + 1, '\0');
-    f.read(content.data(), static_cast<std::streamsize>(content.size()));
-    content.resize(static_cast<size_t>(f.gcount()));
-    if (content.size() > STATE_FILE_MAX) {
+    default:
+        return false;
+    }
+    if (more) {
         error = "damaged state file: larger than " + std::to_string(STATE_FILE_MAX >> 20) + " MiB";
         return false;
     }

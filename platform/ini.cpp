@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 #include <vector>
 
 #include "app/util/text_util.h"
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -50,18 +50,17 @@ ini_text split_lines(std::string_view content, bool complete)
     return t;
 }
 
-bool read_lines(const std::string& path, ini_text& t)
+file_read read_file_lines(const std::string& path, ini_text& t)
 {
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-        return false;
     std::string content;
-    content.resize(INI_MAX_FILE);
-    f.read(content.data(), static_cast<std::streamsize>(content.size()));
-    content.resize(static_cast<size_t>(f.gcount()));
-    t = split_lines(content, f.peek() == std::char_traits<char>::eof());
-    return true;
+    bool more = false;
+    const file_read r = read_regular_file(path, INI_MAX_FILE, content, &more);
+    if (r == file_read::ok)
+        t = split_lines(content, !more);
+    return r;
 }
+
+bool read_lines(const std::string& path, ini_text& t) { return read_file_lines(path, t) == file_read::ok; }
 
 // Section name of a "[name]" line, or false.
 bool section_of(const std::string& line, std::string& name)
@@ -204,7 +203,10 @@ std::vector<std::string> ini_problems(const std::string& path)
 {
     std::vector<std::string> out;
     ini_text t;
-    if (!read_lines(path, t))
+    const file_read r = read_file_lines(path, t);
+    if (r == file_read::not_regular)
+        out.push_back(path + " is not a regular file; ignored");
+    if (r != file_read::ok)
         return out;
     for (size_t i = 0; i < t.lines.size(); ++i)
         if (t.lines[i].size() > INI_MAX_LINE)

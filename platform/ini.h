@@ -3,7 +3,9 @@
 // values are trimmed, ';' and '#' start comment lines, a UTF-8 byte-order
 // mark at the start is accepted. Anything else in the file is ignored, so a
 // damaged file only loses the keys it garbled; lines over 4096 bytes and
-// everything past the first MiB are skipped, and ini_problems says so.
+// everything past the first MiB are skipped, and ini_problems says so. A
+// path that is not a regular file (a FIFO, a folder) is neither read nor
+// replaced, and ini_problems says that too.
 #pragma once
 #include <string>
 #include <string_view>

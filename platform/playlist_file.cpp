@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -49,9 +51,17 @@ size_t playlist_load(const std::string& path, const tick_clock& clock, playlist&
 {
     list.folders.clear();
     const uint32_t started = clock.now_ms();
-    std::unique_ptr<FILE, file_closer> f(std::fopen(path.c_str(), "rb"));
-    if (!f)
+    file_read status = file_read::failed;
+    const int fd = open_regular_file(path, status);
+    if (status == file_read::not_regular)
+        say(console, "play list file is not a regular file: ignored\n");
+    if (fd < 0)
         return 0;   // no cache yet
+    std::unique_ptr<FILE, file_closer> f(::fdopen(fd, "rb"));
+    if (!f) {
+        ::close(fd);
+        return 0;
+    }
     long size = -1;
     if (std::fseek(f.get(), 0, SEEK_END) == 0)
         size = std::ftell(f.get());

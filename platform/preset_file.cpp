@@ -2,28 +2,26 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
 namespace {
 
-// True when the file exists, has exactly the file's size and every block
-// equals `block`.
+// True when the file is a regular file of exactly the file's size and every
+// block equals `block`. (Anything else in its place, a FIFO included, is
+// replaced, never waited on.)
 bool file_holds(const std::string& path, const uint8_t* block)
 {
-    std::ifstream f(path, std::ios::binary | std::ios::ate);
-    if (!f || f.tellg() != static_cast<std::streamoff>(SCENE_FILE_BYTES))
+    std::string got;
+    bool more = false;
+    if (read_regular_file(path, SCENE_FILE_BYTES, got, &more) != file_read::ok || more ||
+        got.size() != SCENE_FILE_BYTES)
         return false;
-    f.seekg(0);
-    std::vector<uint8_t> got(SCENE_BLOCK_BYTES);
-    for (int b = 0; b < SCENE_FILE_BLOCKS; ++b) {
-        if (!f.read(reinterpret_cast<char*>(got.data()), static_cast<std::streamsize>(got.size())))
+    for (int b = 0; b < SCENE_FILE_BLOCKS; ++b)
+        if (std::memcmp(got.data() + b * SCENE_BLOCK_BYTES, block, SCENE_BLOCK_BYTES) != 0)
             return false;
-        if (std::memcmp(got.data(), block, SCENE_BLOCK_BYTES) != 0)
-            return false;
-    }
     return true;
 }
 
@@ -41,6 +39,9 @@ std::string temp_directory()
 bool ensure_scene_file(const char* name, std::string* error)
 {
     const std::string path = temp_directory() + name;
+    // Called at every start: what a killed earlier run left goes now, even
+    // when the file itself needs no write.
+    atomic_remove_stale(path);
     std::vector<uint8_t> image(SCENE_FILE_BYTES);
     scene_block_default(image.data());
     if (file_holds(path, image.data()))

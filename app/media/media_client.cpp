@@ -120,12 +120,12 @@ void retry(media_ctx& m)
     }
 }
 
-// One record from the stream, if a whole one is there.
-void stream_step(media_ctx& m)
+// One record from the stream, if a whole one is there; false when none is.
+bool stream_step(media_ctx& m)
 {
     const size_t len = media_record_take(m.stream.get(), m.raw);
     if (len == 0)
-        return;
+        return false;
     media_item_record r;
     media_record_decode(m.raw, len, r);
     if (r.kind == MEDIA_KIND_PLAYING) {
@@ -133,18 +133,24 @@ void stream_step(media_ctx& m)
         // retry asks about) stays as it was.
         media_log(m, MEDIA_LOG_INFO, "[INFO] got playing file: %s\n", r.name);
         raise(m.events.on_playing_file, static_cast<const char*>(r.name), r.id, r.index);
-        return;
+        return true;
     }
     if (!media_is_scanning(m))
-        return;
+        return true;
     m.rec = r;
     m.retry_count = 0;
     if (m.scan_state == MEDIA_SCAN_HOLD && ms_since(media_now(m), m.hold_since_ms) <= MEDIA_HOLD_MS &&
         m.hold_count != 0) {
         --m.hold_count;   // the mixer repeated its empty-folder answer
-        return;
+        return true;
     }
     media_scan_advance(m, &m.rec);
+    return true;
+}
+
+bool hold_over(const media_ctx& m, uint32_t now)
+{
+    return media_is_scanning(m) && m.scan_state == MEDIA_SCAN_HOLD && ms_since(now, m.hold_since_ms) > MEDIA_HOLD_MS;
 }
 
 }  // namespace
@@ -234,14 +240,20 @@ void media_poll(media_ctx& m)
     if (!m.stream)
         return;
     if (ring_buf_used(m.stream.get()) == 0) {
-        if (media_is_scanning(m) && m.scan_state == MEDIA_SCAN_HOLD &&
-            ms_since(t, m.hold_since_ms) > MEDIA_HOLD_MS && m.hold_count == 0)
+        if (hold_over(m, t) && m.hold_count == 0)
             media_scan_advance(m, nullptr);
         if (m.hold_count != 0)
             --m.hold_count;
         return;
     }
-    stream_step(m);
+    // The hold does not retry, so a record cut short (its rest lost) would
+    // keep it waiting for good: once its time is over it ends whatever the
+    // stream still holds, and the leftover goes with it.
+    if (!stream_step(m) && hold_over(m, t)) {
+        ring_buf_reset(m.stream.get());
+        m.hold_count = 0;
+        media_scan_advance(m, nullptr);
+    }
 }
 
 void media_play(media_ctx& m) { single_unit(m, MEDIA_OP_PLAY); }

@@ -72,6 +72,8 @@ void results(device_texts& d, std::string_view text)
     }
     text_find(r, "RESULT", result, DEVICE_TEXT_VALUE_SIZE);
     const bool ok = result == "OK";
+    if (d.hooks.command_answered)
+        d.hooks.command_answered(cmd);
     if (cmd == "CHGPWD") {
         if (ok) {
             notice(d, "CHANGE PASSWORD SUCCESS!", true, NOTICE_PASSWORD_MS, true);

@@ -51,6 +51,9 @@ struct device_text_hooks {
     // Password page: the change succeeded. Factory reset: the mixer confirmed.
     std::function<void()> password_changed;
     std::function<void()> reset_done;
+    // Any result of a command text, by its "CMD" value: the dialog that
+    // sent the command has its answer.
+    std::function<void(const std::string& cmd)> command_answered;
 };
 
 struct device_texts {

@@ -1,5 +1,6 @@
 #include "app/protocol/net_settings.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/util/text_util.h"
@@ -169,4 +170,22 @@ std::vector<std::string> hotspot_names_parse(const uint8_t* p, size_t n)
         at += len + 1;
     }
     return names;
+}
+
+size_t hotspot_list_add(hotspot_list& list, const std::vector<std::string>& names)
+{
+    size_t added = 0;
+    for (const std::string& n : names) {
+        // At most HOTSPOT_LIST_MAX names to look through: a flood of answers
+        // costs little more than a real scan.
+        if (std::find(list.names.begin(), list.names.end(), n) != list.names.end())
+            continue;
+        if (list.names.size() >= HOTSPOT_LIST_MAX) {
+            list.cut = true;
+            continue;
+        }
+        list.names.push_back(n);
+        ++added;
+    }
+    return added;
 }

@@ -24,6 +24,8 @@ constexpr size_t AP_KEY_MIN = 8;
 constexpr size_t NET_VALUE_LIMIT = 64;
 // Bytes of one hotspot name (an SSID) taken from a scan answer.
 constexpr size_t HOTSPOT_NAME_MAX = 32;
+// Hotspots one list holds: more than any access point's scan lists.
+constexpr size_t HOTSPOT_LIST_MAX = 256;
 
 enum net_addr : int { NET_IP, NET_NETMASK, NET_GATEWAY, NET_DNS, NET_ADDR_COUNT };
 
@@ -82,3 +84,15 @@ bool net_value_ok(std::string_view v);
 // says; each name is cut to HOTSPOT_NAME_MAX bytes on a character boundary;
 // empty names are left out.
 std::vector<std::string> hotspot_names_parse(const uint8_t* payload, size_t len);
+
+// The hotspots of one scan as the dialog lists them: each name once, in the
+// order the answers brought them, at most HOTSPOT_LIST_MAX; `cut` is set
+// once a further name had to be left out.
+struct hotspot_list {
+    std::vector<std::string> names;
+    bool cut = false;
+};
+
+// Adds the names of one answer; returns how many were new (they are the
+// last ones of `names`).
+size_t hotspot_list_add(hotspot_list& list, const std::vector<std::string>& names);

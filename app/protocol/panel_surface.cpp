@@ -281,6 +281,27 @@ void long_press(panel_surface& p, int key)
     }
 }
 
+// Key events at the pace of a hand pass; a burst beyond it (a faulty or
+// hostile link) is dropped so that it cannot keep the screen busy. The
+// console counts what was dropped once the window is over.
+bool key_at_hand_pace(panel_surface& p)
+{
+    const uint32_t now = p.timers.clock ? p.timers.clock->now_ms() : 0;
+    if (ms_since(now, p.key_window_start) >= PANEL_KEY_WINDOW_MS) {
+        if (p.keys_dropped > 0)
+            std::printf("panel: %d key events faster than a hand dropped\n", p.keys_dropped);
+        p.key_window_start = now;
+        p.keys_in_window = 0;
+        p.keys_dropped = 0;
+    }
+    if (p.keys_in_window < PANEL_KEYS_PER_WINDOW) {
+        ++p.keys_in_window;
+        return true;
+    }
+    ++p.keys_dropped;
+    return false;
+}
+
 void pass_key(panel_surface& p, uint16_t code)
 {
     if (p.hooks.pass_key)
@@ -420,6 +441,8 @@ void panel_key(panel_surface& p, uint16_t code)
         return;
     if (!key_allowed(p, key, long_pressed))
         return;
+    if (key >= KEY_SCENE && key < KEY_SCENE + 4 && p.hooks.confirm_open && p.hooks.confirm_open())
+        return;
     if (key >= KEY_SCENE && key < KEY_SCENE + 4 && p.hooks.scene_keys_locked && p.hooks.scene_keys_locked()) {
         std::printf("scene key is locked!\n");
         return;
@@ -497,12 +520,14 @@ void panel_frame(panel_surface& p, uint8_t cmd, const uint8_t* payload, size_t l
             if (slot >= 0 && slot < PANEL_SLOT_COUNT && p.positions[slot] == value)
                 p.slot_write.ack(static_cast<size_t>(slot));
         } else if (cmd == CMD_PANEL_EVENTS) {
-            if (id == PANEL_ID_KEY)
-                panel_key(p, value);
-            else if (id >= PANEL_ID_FADER && id < PANEL_ID_FADER + PANEL_SLOT_COUNT)
+            if (id == PANEL_ID_KEY) {
+                if (key_at_hand_pace(p))
+                    panel_key(p, value);
+            } else if (id >= PANEL_ID_FADER && id < PANEL_ID_FADER + PANEL_SLOT_COUNT) {
                 panel_fader(p, id - PANEL_ID_FADER, value);
-            else if (id >= PANEL_ID_ENCODER && id < PANEL_ID_ENCODER + PANEL_ENCODER_COUNT)
+            } else if (id >= PANEL_ID_ENCODER && id < PANEL_ID_ENCODER + PANEL_ENCODER_COUNT) {
                 panel_encoder(p, id - PANEL_ID_ENCODER, value);
+            }
         }
     }
 }

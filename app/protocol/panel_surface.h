@@ -32,6 +32,10 @@ constexpr uint32_t PANEL_LOCK_BLINK_MS = 200;
 constexpr uint32_t PANEL_SCENE_BLINK_MS = 200;
 constexpr int PANEL_SCENE_BLINK_TICKS = 10;
 constexpr uint32_t PANEL_MUTE_GROUP_BLINK_MS = 500;
+// A hand presses a few keys a second; key events from the link beyond this
+// many in one window (a faulty or hostile link) are dropped.
+constexpr uint32_t PANEL_KEY_WINDOW_MS = 250;
+constexpr int PANEL_KEYS_PER_WINDOW = 8;
 
 // Pair ids of commands 96 (events in) and 99 (slots and light words out).
 constexpr uint16_t PANEL_ID_KEY = 1;
@@ -127,6 +131,8 @@ struct panel_hooks {
     // The scenes page's confirmation (SCENE_CONFIRM_CALL or _SAVE, scene
     // 1-16); `confirmed` runs when the operator accepts and the work starts.
     std::function<void(int kind, int scene, std::function<void()> confirmed)> scene_confirm;
+    // True while that confirmation is on screen: the keys that open it wait.
+    std::function<bool()> confirm_open;
     // True for a light that a blink of the screen's own drives (the player's
     // media key while the mixer records): computing the lights leaves it.
     std::function<bool(int light)> light_held;
@@ -157,6 +163,10 @@ struct panel_surface {
     int scene_blink_light = -1;      // the light being blinked
     timer_id mute_blink_timer = TIMER_NONE;
     bool mute_blink_phase = false;
+
+    uint32_t key_window_start = 0;   // key events from the link: the window's
+    int keys_in_window = 0;          // start, the keys taken in it and those
+    int keys_dropped = 0;            // dropped as faster than a hand
 };
 
 // Lights and fader traffic leave the surface only on the mixer itself or

@@ -94,4 +94,15 @@ printf '[app]\nLINK=none\nDISCOVER=127.0.0.1\n' > home/.config/kt40/nativecfg.in
 (cd elsewhere && HOME="$work/home" XDG_CONFIG_HOME= run_until "parse cmdline finished!" "$kt40")
 check "settings from ~/.config/kt40 when the working directory has none" \
   'grep -qx "settings: $work/home/.config/kt40/nativecfg.ini" elsewhere/run.txt'
+# A FIFO in the settings file's place is refused with a console line and the
+# surface starts; it would otherwise wait for a writer before any window.
+# Without its settings the search could reach the network: run with none.
+mkdir -p fifo && mkfifo fifo/nativecfg.ini
+if unshare -rn true 2>/dev/null; then
+  (cd fifo && run_until "parse cmdline finished!" unshare -rn "$kt40")
+  check "a FIFO as settings file is refused and the surface starts" \
+    '[ $? -eq 0 ] && grep -qx "settings: $work/fifo/nativecfg.ini is not a regular file; ignored" fifo/run.txt'
+else
+  echo "skip: FIFO as settings file (no network namespaces here)"
+fi
 exit $fail

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -78,16 +79,25 @@ int run(const std::vector<std::string>& args, const std::vector<std::pair<const 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Temporary files a killed writer left beside the target: each shows a kill
-// that landed inside a write. They are removed.
-int sweep_temporaries(const fs::path& dir, const std::string& target)
+// Files beside the target that carry its name: the temporaries a killed
+// writer left (each one shows a kill that landed inside a write).
+std::set<std::string> temporaries(const fs::path& dir, const std::string& target)
+{
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name != target && name.find(target) != std::string::npos)
+            out.insert(name);
+    }
+    return out;
+}
+
+// Counts the temporaries not seen before into `seen`.
+int new_temporaries(const fs::path& dir, const std::string& target, std::set<std::string>& seen)
 {
     int n = 0;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().rfind(target + ".", 0) == 0) {
-            fs::remove(e.path());
-            ++n;
-        }
+    for (const std::string& t : temporaries(dir, target))
+        n += seen.insert(t).second ? 1 : 0;
     return n;
 }
 
@@ -107,6 +117,7 @@ struct CrashSafety : ::testing::TestWithParam<const char*> {
     void kill_many_times(const std::vector<std::string>& cmd, const fs::path& file, const std::string& a,
                          const std::string& b, std::chrono::microseconds span)
     {
+        std::set<std::string> seen;
         int inside_write = 0;
         int kills = 0;
         for (int i = 0; i < KILLS || (inside_write == 0 && i < KILLS_MAX); ++i, ++kills) {
@@ -124,11 +135,17 @@ struct CrashSafety : ::testing::TestWithParam<const char*> {
             ASSERT_TRUE(now == a || now == b)
                 << "kill " << i << ": " << now.size() << " bytes, neither version (" << a.size() << " or "
                 << b.size() << ")";
-            inside_write += sweep_temporaries(file.parent_path(), file.filename().string());
+            inside_write += new_temporaries(file.parent_path(), file.filename().string(), seen);
         }
         // Otherwise the test proved nothing: every kill fell between writes.
         EXPECT_GT(inside_write, 0);
         std::printf("%s: %d kills, %d inside a write\n", GetParam(), kills, inside_write);
+        // The next run of the program clears what the killed ones left.
+        std::vector<std::string> once = cmd;
+        once.back() = "a";
+        ASSERT_EQ(run(once), 0);
+        EXPECT_EQ(temporaries(file.parent_path(), file.filename().string()), std::set<std::string>{});
+        EXPECT_EQ(slurp(file), a);
     }
 };
 
@@ -176,6 +193,7 @@ TEST(CrashSafetyMkdef, KilledDuringMkdefLeavesTheOldFileOrTheNew)
     const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
 
     std::mt19937 rng{std::random_device{}()};
+    std::set<std::string> seen;
     int inside_write = 0;
     int kills = 0;
     for (int i = 0; i < KILLS || (inside_write == 0 && i < KILLS_MAX); ++i, ++kills) {
@@ -187,11 +205,18 @@ TEST(CrashSafetyMkdef, KilledDuringMkdefLeavesTheOldFileOrTheNew)
         waitpid(pid, nullptr, 0);
         const std::string now = slurp(file);
         ASSERT_TRUE(now == good || now == wrong) << "kill " << i << ": " << now.size() << " bytes";
-        inside_write += sweep_temporaries(dir, "preset.bin");
+        inside_write += new_temporaries(dir, "preset.bin", seen);
     }
     EXPECT_GT(inside_write, 0);
     std::printf("kt40 -mkdef: %d kills over %lld us, %d inside a write\n", kills,
                 static_cast<long long>(span.count()), inside_write);
+    // Started again with the right file in place (nothing to write), the
+    // program still clears what the killed ones left.
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << good;
+    std::printf("temporaries left before the restart: %zu\n", temporaries(dir, "preset.bin").size());
+    ASSERT_EQ(run({KT40_SURFACE, "-mkdef"}, env), 0);
+    EXPECT_EQ(slurp(file), good);
+    EXPECT_EQ(temporaries(dir, "preset.bin"), std::set<std::string>{});
     fs::remove_all(dir);
 }
 #endif

@@ -187,6 +187,59 @@ TEST(MixerRestart, LinkGoesDownWhenTheSimulatorDiesAndComesBackWithIt)
     EXPECT_EQ(list(differences(s, mixer)), "");
 }
 
+// Two surfaces on one mixer: a channel and a scene renamed on one reach the
+// other as the mixer tells it, with no read asked for.
+TEST(TwoSurfaces, ChannelAndSceneRenamesReachTheOtherSurface)
+{
+    mixer_process mixer;
+    ASSERT_TRUE(mixer.start({"--reset"}));
+    surface_core a(TRANSPORT_TCP), b(TRANSPORT_TCP);
+    // Both main loops in one thread, one pass each in turn.
+    auto run_both = [&](auto done, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            a.pass();
+            b.pass();
+        }
+        return true;
+    };
+    ASSERT_TRUE(run_both([&] { return a.read_finished() && b.read_finished(); }, 20s)) << mixer.log();
+    // What b's pages would be told.
+    std::string chan_shown, scene_shown;
+    b.app.engine.hooks.channel_name = [&](int m, const std::string& name) {
+        if (m == 5)
+            chan_shown = name;
+    };
+    b.app.scenes.name_changed = [&](int n, const std::string& name) {
+        if (n == 3)
+            scene_shown = name;
+    };
+    const int reads_before = b.full_reads_started;
+
+    const auto renamed = std::chrono::steady_clock::now();
+    link_set_channel_name(a.app.engine, 5, "Kick In");
+    scene_set_name(a.app.scenes, 3, "Encore");
+    // Generous: a loaded machine may be slow; the time it took is printed.
+    ASSERT_TRUE(run_both([&] { return chan_shown == "Kick In" && scene_shown == "Encore"; }, 10s))
+        << "channel 5 on b: \"" << link_channel_name(b.app.engine, 5) << "\", scene 3: \""
+        << scene_name(b.app.scenes, 3) << "\"";
+    std::printf("renames shown on the other surface after %lld ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - renamed)
+                                           .count()));
+    EXPECT_EQ(b.full_reads_started, reads_before) << "no new read brought them";
+    EXPECT_EQ(link_channel_name(b.app.engine, 5), "Kick In");
+    EXPECT_EQ(scene_name(b.app.scenes, 3), "Encore");
+    // The writer's renames are acknowledged and stay; b sends nothing back.
+    EXPECT_TRUE(run_both([&] { return !a.app.engine.chan_write.pending && !a.app.scenes.name_write.pending; }, 5s));
+    EXPECT_EQ(link_channel_name(a.app.engine, 5), "Kick In");
+    EXPECT_EQ(scene_name(a.app.scenes, 3), "Encore");
+    EXPECT_FALSE(b.app.engine.chan_write.pending);
+    EXPECT_FALSE(b.app.scenes.name_write.pending);
+}
+
 TEST(MixerSerial, FullReadOverAPseudoTerminalLine)
 {
     pty_pair line;

@@ -4,6 +4,7 @@
 #include <cJSON.h>
 #include <fstream>
 
+#include "app/protocol/layers.h"
 #include "app/ui/message_box.h"
 #include "app/ui/pages/scene_page.h"
 #include "surface_run.h"
@@ -110,6 +111,26 @@ TEST_F(PanelEndToEnd, LayerTwoOnTheScreenMovesThePanelFadersToItsChannels)
         ASSERT_EQ(mixer.ctl("panel fader 7 900"), "fader 7 900");
         EXPECT_TRUE(QTest::qWaitFor([&] { return mixer.get(param_id_of(CHAN_OUTPUT, 0, CODE_FADER)) == 900; },
                                     ANSWER_WAIT_MS));
+    });
+}
+
+TEST_F(PanelEndToEnd, TheDcaPageLightsItsStripsSelectKey)
+{
+    run_surface([this](main_window&) {
+        wait_for_read();
+        show_layer(1);
+        int pos = -1;
+        for (int k = 0; k < PANEL_STRIPS && pos < 0; ++k) {
+            const auto c = strip_at_panel_position(1, k);
+            if (c && c->chan_type == CHAN_DCA && c->channel == 0)
+                pos = k;
+        }
+        ASSERT_GE(pos, 0) << "layer 2 holds DCA 1";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return light_on(LIGHT_LAYER + 1) && !light_on(LIGHT_SELECT + pos); },
+                                    ANSWER_WAIT_MS));
+        ASSERT_EQ(mixer.ctl("panel key " + std::to_string(pos)), "key " + std::to_string(pos));
+        EXPECT_TRUE(QTest::qWaitFor([] { return page_shown_is(PAGE_DCA); }, ANSWER_WAIT_MS));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return light_on(LIGHT_SELECT + pos); }, ANSWER_WAIT_MS));
     });
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -137,6 +139,47 @@ TEST_F(SystemEndToEnd, AFactoryResetRestoresTheMixerAndTheSurfaceReadsItAgain)
         EXPECT_TRUE(wait_for([&] { return param_get(ui_core()->store, fader) == factory; }, READ_WAIT_MS));
         EXPECT_TRUE(label_shows(sys_page_record()->name, "KT40"));
         EXPECT_TRUE(wait_for([this] { return mixer.ctl("devname") == "KT40"; }));
+    });
+}
+
+// The mixer frozen (SIGSTOP) while the reset is confirmed: the dialog says
+// that it did not answer and can be left; the window answers throughout.
+TEST_F(SystemEndToEnd, AFactoryResetTheFrozenMixerDoesNotAnswerCanBeLeft)
+{
+    ASSERT_TRUE(mixer.start()) << mixer.log();
+    run_surface([&](main_window&) {
+        open_entry(5);
+        QTest::mouseClick(sys_page_record()->reset_key, Qt::LeftButton);
+        reset_dialog_widgets* d = reset_dialog();
+        ASSERT_NE(d, nullptr);
+        mixer.freeze();
+        const auto confirmed = std::chrono::steady_clock::now();
+        QTest::mouseClick(d->confirm, Qt::LeftButton);
+        EXPECT_TRUE(d->progress->isVisible());
+        // Generous: the deadline itself is the core timers' (five seconds,
+        // tested on a manual clock); a busy machine only makes this later.
+        ASSERT_TRUE(wait_for([d] { return mixer_wait_overdue(d->wait); }, 20000));
+        const auto said = std::chrono::steady_clock::now() - confirmed;
+        std::fprintf(stderr, "the dialog said that the mixer did not answer after %lld ms\n",
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(said).count()));
+        EXPECT_GE(said, std::chrono::milliseconds(MIXER_ANSWER_MS));
+        EXPECT_EQ(d->wait.line->text(), "调音台无应答：无法确认是否已恢复出厂设置.");
+        EXPECT_TRUE(d->wait.line->isVisible());
+        ASSERT_TRUE(d->cancel->isVisible());
+        EXPECT_EQ(d->cancel->label()->text(), "关闭");
+        EXPECT_EQ(d->confirm->label()->text(), "重试");
+        QTest::mouseClick(d->cancel, Qt::LeftButton);
+        EXPECT_FALSE(d->dialog->isVisible());
+        // Nothing covers the window any more: the navigation bar takes a tap.
+        QTest::mouseClick(home_page_record()->home_btn, Qt::LeftButton);
+        EXPECT_TRUE(wait_for([] { return !page_shown_is(PAGE_SETTING); }));
+
+        // Thawed, the mixer takes the request it held and says so.
+        mixer.thaw();
+        EXPECT_TRUE(wait_for([] {
+            return toast_visible() &&
+                   toast_text() == "Factory settings restored successfully!\nThe device will restart automatically.";
+        }, READ_WAIT_MS));
     });
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -247,9 +248,19 @@ TEST_F(PeerTest, NamesAreReadAndWrittenCutToThirtyOneBytes)
     in(1, CMD_SCENE_NAME, {3});
     in(1, CMD_CHAN_NAME, {64});         // out of range: no answer
     in(1, CMD_SCENE_NAME_WRITE, text("\x11X"));
-    ASSERT_EQ(out.size(), 4u);
+    ASSERT_EQ(out.size(), 6u);
+    // Each write: the writer's acknowledgement, then the new name for every
+    // other surface in the form of a read's answer.
+    EXPECT_EQ(out[0].to, 1);
+    EXPECT_EQ(out[0].cmd(), CMD_CHAN_NAME_WRITE);
+    EXPECT_EQ(out[1].to, -101);
+    EXPECT_EQ(out[1].cmd(), CMD_CHAN_NAME);
     EXPECT_EQ(out[1].text(), "\x05" + std::string(31, 'x'));
-    EXPECT_EQ(out[3].text(), "\x03Live");
+    EXPECT_EQ(out[2].text(), "\x05" + std::string(31, 'x'));
+    EXPECT_EQ(out[4].to, -101);
+    EXPECT_EQ(out[4].cmd(), CMD_SCENE_NAME);
+    EXPECT_EQ(out[4].text(), "\x03Live");
+    EXPECT_EQ(out[5].text(), "\x03Live");
 }
 
 // Names are bytes from the wire: what is not UTF-8 is kept as U+FFFD, so the
@@ -588,6 +599,12 @@ TEST(MixerState, SaveAndLoadRoundTripAndRefuseDamage)
     EXPECT_FALSE(mixer_state_load(path, c, err));
     EXPECT_FALSE(mixer_state_load((dir / "missing.json").string(), c, err));
     EXPECT_TRUE(err.empty());
+    // A FIFO in the file's place is refused at once, never waited on.
+    const std::string fifo = (dir / "fifo.json").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(mixer_state_load(fifo, c, err));
+    EXPECT_EQ(err, "not a regular file");
+    EXPECT_EQ(c.texts["DEVNAME"], "keep");
     fs::remove_all(dir);
 }
 

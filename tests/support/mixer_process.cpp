@@ -83,11 +83,24 @@ bool mixer_process::start(const std::vector<std::string>& args, int ctl_port)
     return false;
 }
 
+void mixer_process::freeze()
+{
+    if (pid_ > 0)
+        ::kill(pid_, SIGSTOP);
+}
+
+void mixer_process::thaw()
+{
+    if (pid_ > 0)
+        ::kill(pid_, SIGCONT);
+}
+
 void mixer_process::stop()
 {
     if (pid_ <= 0)
         return;
     ::kill(pid_, SIGTERM);
+    ::kill(pid_, SIGCONT);   // a frozen simulator takes its SIGTERM only once it runs
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;

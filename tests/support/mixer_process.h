@@ -29,6 +29,10 @@ public:
     void stop();
     // SIGKILL and wait (nothing is saved: a crash).
     void kill_hard();
+    // SIGSTOP: the simulator freezes (no answer, the connection stays open);
+    // SIGCONT: it goes on. stop() resumes a frozen one first.
+    void freeze();
+    void thaw();
     bool running() const { return pid_ > 0; }
 
     // One control command; the answer without "ok ", or "error: ..." text.

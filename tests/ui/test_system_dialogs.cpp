@@ -62,6 +62,7 @@ struct SystemDialogs : ::testing::Test {
         t.network_saved = network_page_saved;
         t.password_changed = password_dialog_close;
         t.reset_done = factory_reset_close;
+    t.command_answered = password_dialogs_answered;
         app.engine.hooks.hotspot_names = network_page_hotspots;
         app.engine.hooks.device_lock_changed = lock_state_changed;
         ui_init(&screen, &screen, clock);
@@ -520,6 +521,155 @@ TEST_F(SystemDialogs, ResetDialogReopensWithItsQuestionAndTheSystemPageClosesDia
     click(sys_page_record()->reset_key);
     click(d->confirm);
     EXPECT_EQ(sent(CMD_WRITE).size(), 1u) << "a new opening, a new request";
+}
+
+// ---- no answer from the mixer ----
+
+TEST_F(SystemDialogs, PasswordChangeWithoutAnAnswerSaysSoAndCanBeSentAgain)
+{
+    open_entry(5);
+    click(sys_page_record()->password_key);
+    password_dialog_widgets* p = password_dialog();
+    type_into(p->fields[PWD_NEW], "12345678");
+    type_into(p->fields[PWD_CONFIRM], "12345678");
+    link.take_sent();
+    click(p->change);
+    ASSERT_EQ(sent_texts(CMD_COMMAND_TEXT).size(), 1u);
+    run_for(MIXER_ANSWER_MS - 10);
+    EXPECT_FALSE(mixer_wait_overdue(p->wait));
+    run_for(20);
+    ASSERT_TRUE(mixer_wait_overdue(p->wait));
+    EXPECT_EQ(text(p->wait.line), "调音台无应答：无法确认密码是否已修改.");
+    EXPECT_TRUE(p->dialog->isVisible());
+    EXPECT_TRUE(p->change->isVisible()) << "it can be sent again";
+    EXPECT_TRUE(p->cancel->isVisible()) << "and left";
+
+    // Sent again: a new wait; the mixer's refusal is an answer too.
+    click(p->change);
+    EXPECT_EQ(sent_texts(CMD_COMMAND_TEXT).size(), 2u);
+    EXPECT_FALSE(mixer_wait_overdue(p->wait));
+    receive(text_frame(CMD_COMMAND_TEXT, "CMD=CHGPWD\nRESULT=FAIL\n"));
+    EXPECT_FALSE(mixer_wait_running(p->wait));
+    run_for(MIXER_ANSWER_MS + 100);
+    EXPECT_FALSE(mixer_wait_overdue(p->wait));
+    click(p->cancel);
+    EXPECT_FALSE(p->dialog->isVisible());
+}
+
+TEST_F(SystemDialogs, LockAndUnlockWithoutAnAnswerSaySoAndCanBeTriedAgain)
+{
+    open_entry(5);
+    click(sys_page_record()->lock_key);
+    lock_dialog_widgets* l = lock_dialog();
+    click(l->lock_key);
+    run_for(MIXER_ANSWER_MS + 10);
+    ASSERT_TRUE(mixer_wait_overdue(l->wait));
+    EXPECT_EQ(text(l->wait.line), "调音台无应答. 请重试.");
+    EXPECT_TRUE(l->cancel->isVisible());
+    lock_dialog_cancel();   // what Escape does
+    EXPECT_FALSE(l->dialog->isVisible());
+    EXPECT_FALSE(mixer_wait_running(l->wait));
+
+    // Locked by the mixer: an unlock pressed while it does not answer is not
+    // lost in silence, and the key tries again.
+    receive(make_frame(CMD_DEVICE_CHANGE, pairs_payload({{ID_DEVICE_LOCK, 1}})));
+    ASSERT_EQ(l->mode, lock_mode_shown::locked);
+    EXPECT_FALSE(mixer_wait_overdue(l->wait)) << "a new cover starts clean";
+    link.take_sent();
+    click(l->lock_key);
+    run_for(MIXER_ANSWER_MS + 10);
+    EXPECT_TRUE(mixer_wait_overdue(l->wait));
+    lock_dialog_cancel();
+    EXPECT_TRUE(l->dialog->isVisible()) << "the locked cover has no way out but the mixer's word";
+    click(l->lock_key);
+    EXPECT_EQ(sent_texts(CMD_COMMAND_TEXT).size(), 2u);
+    EXPECT_FALSE(mixer_wait_overdue(l->wait));
+    receive(text_frame(CMD_COMMAND_TEXT, "CMD=CHGLOCK\nRESULT=OK\n"));
+    run_for(MIXER_ANSWER_MS + 10);
+    EXPECT_FALSE(mixer_wait_overdue(l->wait));
+    receive(make_frame(CMD_DEVICE_CHANGE, pairs_payload({{ID_DEVICE_LOCK, 0}})));
+    EXPECT_FALSE(l->dialog->isVisible());
+}
+
+TEST_F(SystemDialogs, FactoryResetWithoutAnAnswerSaysSoAndOffersCloseOrTryAgain)
+{
+    open_entry(5);
+    click(sys_page_record()->reset_key);
+    reset_dialog_widgets* d = reset_dialog();
+    link.take_sent();
+    click(d->confirm);
+    run_for(MIXER_ANSWER_MS - 10);
+    EXPECT_FALSE(mixer_wait_overdue(d->wait));
+    EXPECT_FALSE(d->cancel->isVisible());
+    run_for(20);
+    ASSERT_TRUE(mixer_wait_overdue(d->wait));
+    EXPECT_EQ(text(d->wait.line), "调音台无应答：无法确认是否已恢复出厂设置.");
+    EXPECT_FALSE(d->progress->isVisible());
+    EXPECT_TRUE(d->confirm->isVisible());
+    EXPECT_TRUE(d->cancel->isVisible());
+    EXPECT_EQ(text(d->confirm->label()), "重试");
+    EXPECT_EQ(text(d->cancel->label()), "关闭");
+    EXPECT_EQ(sent(CMD_WRITE).size(), 1u) << "never sent again on its own";
+    run_for(3000);
+    EXPECT_EQ(sent(CMD_WRITE).size(), 1u);
+
+    // Tried again: one more request, counted from (0).
+    click(d->confirm);
+    EXPECT_EQ(sent(CMD_WRITE).size(), 2u);
+    EXPECT_EQ(text(d->progress), "正在恢复出厂设置.\n请稍候...(0)");
+    EXPECT_FALSE(mixer_wait_overdue(d->wait));
+    run_for(MIXER_ANSWER_MS + 10);
+    ASSERT_TRUE(mixer_wait_overdue(d->wait));
+    click(d->cancel);
+    EXPECT_FALSE(d->dialog->isVisible());
+    run_for(2000);
+    EXPECT_EQ(sent(CMD_WRITE).size(), 2u);
+
+    // Opened again: the question and its own keys.
+    click(sys_page_record()->reset_key);
+    EXPECT_EQ(text(d->confirm->label()), "确认");
+    EXPECT_EQ(text(d->cancel->label()), "取消");
+    EXPECT_FALSE(mixer_wait_overdue(d->wait));
+    // Its cancel is allowed while it waits too (Escape).
+    click(d->confirm);
+    factory_reset_close();
+    EXPECT_FALSE(d->dialog->isVisible());
+    EXPECT_FALSE(mixer_wait_running(d->wait));
+}
+
+TEST_F(SystemDialogs, HotspotListKeepsEachNameOnceUpToItsLimitAndSaysWhenCutOrUnanswered)
+{
+    open_entry(3);
+    network_record* r = network_page_record();
+    click(r->sta_mode);
+    click(r->hotspots);
+    hotspot_dialog_widgets* h = hotspot_dialog();
+    click(h->refresh);
+    run_for(MIXER_ANSWER_MS + 10);
+    ASSERT_TRUE(mixer_wait_overdue(h->wait));
+    EXPECT_EQ(text(h->wait.line), "调音台无应答. 请重试.");
+
+    click(h->refresh);
+    EXPECT_FALSE(mixer_wait_overdue(h->wait));
+    // A mixer that keeps answering, with repeats among the names.
+    for (int answer = 0; answer < 40; ++answer) {
+        bytes names{20};
+        for (int k = 0; k < 20; ++k) {
+            const std::string n = "AP-" + std::to_string((answer * 20 + k) % 700);
+            names.insert(names.end(), n.begin(), n.end());
+            names.push_back(0);
+        }
+        receive(make_frame(CMD_NETWORK, names));
+    }
+    EXPECT_FALSE(mixer_wait_running(h->wait));
+    ASSERT_EQ(h->list->count(), static_cast<int>(HOTSPOT_LIST_MAX));
+    EXPECT_EQ(h->list->item(255)->text(), "AP-255");
+    EXPECT_TRUE(h->cut_note->isVisible());
+    EXPECT_EQ(text(h->cut_note), "列表已截断：只显示前256个热点.");
+    // A new scan starts a new list.
+    click(h->refresh);
+    EXPECT_EQ(h->list->count(), 0);
+    EXPECT_FALSE(h->cut_note->isVisible());
 }
 
 }  // namespace

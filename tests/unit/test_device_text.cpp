@@ -148,6 +148,18 @@ TEST_F(Dispatch, ResultsShowTheirNotices)
     EXPECT_EQ(d.scene_key_lock, "1");
 }
 
+// Whatever the result, the dialog that sent a command hears that the mixer
+// answered it; texts without a command answer none.
+TEST_F(Dispatch, EveryCommandResultReachesItsSender)
+{
+    std::vector<std::string> answered;
+    d.hooks.command_answered = [&](const std::string& cmd) { answered.push_back(cmd); };
+    for (const char* t : {"CMD=CHGPWD\nRESULT=FAIL\n", "CMD=CHGLOCK\nRESULT=OK\n", "RESULT=OK\nCMD=RESET",
+                          "ETH_IP=10.1.1.2\n", "DEVNAME=FOH"})
+        result(t);
+    EXPECT_EQ(answered, (std::vector<std::string>{"CHGPWD", "CHGLOCK", "RESET"}));
+}
+
 TEST_F(Dispatch, WithoutThePagesTextsAreDroppedButTheRenameStillGoesOut)
 {
     const auto send = d.hooks.send_command_text;

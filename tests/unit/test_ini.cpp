@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "platform/ini.h"
 
@@ -144,6 +145,21 @@ TEST_F(IniTest, TheTailOfAFileOverTheLimitIsReportedWithItsFirstLine)
     const auto problems = ini_problems(path);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0], path + " is larger than 1 MiB; line 201 and everything after it are ignored");
+}
+
+// A FIFO (or a folder) where the settings file should be would block the
+// start-up: it is neither read nor replaced, and the console is told.
+TEST_F(IniTest, ASettingsFileThatIsNoRegularFileIsRefused)
+{
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(ini_read(path, "app", "LINK", 11, "none"), "none");
+    EXPECT_EQ(ini_problems(path), std::vector<std::string>{path + " is not a regular file; ignored"});
+    EXPECT_FALSE(ini_write(path, "app", "LANG", "en"));
+    EXPECT_EQ(fs::status(path).type(), fs::file_type::fifo);
+    fs::remove(path);
+    fs::create_directory(path);
+    EXPECT_EQ(ini_read(path, "app", "LINK", 11, "none"), "none");
+    EXPECT_EQ(ini_problems(path), std::vector<std::string>{path + " is not a regular file; ignored"});
 }
 
 TEST_F(IniTest, SavingCreatesTheSettingsFolder)

@@ -137,6 +137,32 @@ TEST_F(MediaTest, RepeatedEmptyFolderAnswerIsSwallowedDuringTheHoldOnly)
     EXPECT_EQ(disk.folder_requests, 3);
 }
 
+TEST_F(MediaTest, HoldEndsAfterItsTimeWithACutRecordInTheStream)
+{
+    scripted_disk disk({folder("E", 1), folder("F", 2, {file("f.mp3", 3)})});
+    media_scan_start(m);
+    stream(disk.answer(sent.back()));   // root: E, not last
+    poll();
+    stream(disk.answer(sent.back()));   // item after E: F, last -> enter E
+    poll();
+    stream(disk.answer(sent.back()));   // E is empty
+    poll();
+    ASSERT_EQ(m.scan_state, MEDIA_SCAN_HOLD);
+    const uint32_t hold_start = clock.t;
+    // The first chunk of a record whose rest never comes.
+    const bytes cut = scripted_disk::record_of(disk.root, 0);
+    stream(bytes(cut.begin(), cut.begin() + MEDIA_CHUNK_MAX));
+    while (sent.size() < 4 && clock.t - hold_start < 1000)
+        poll();
+    ASSERT_EQ(sent.size(), 4u) << "F is requested";
+    EXPECT_LE(clock.t - hold_start, MEDIA_HOLD_MS + 20);
+    EXPECT_EQ(ring_buf_used(m.stream.get()), 0) << "the leftover is dropped";
+    stream(disk.answer(sent.back()));
+    scan(disk);
+    EXPECT_EQ(items, (strings{"F/f.mp3"}));
+    EXPECT_EQ(done, (std::vector<int>{1, MEDIA_SCAN_COMPLETE}));
+}
+
 TEST_F(MediaTest, QuietPeriodAfterPlayHoldsParsingAndRetriesThenTheWalkResumes)
 {
     scripted_disk disk({file("a.mp3", 1), file("b.mp3", 2)});

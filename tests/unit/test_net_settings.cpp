@@ -190,4 +190,29 @@ TEST(HotspotNames, OnlyWhatThePayloadHolds)
         EXPECT_EQ(parse(r.payload), r.want) << r.what;
 }
 
+TEST(HotspotList, DuplicatesDropAndTheListStopsAtItsLimit)
+{
+    hotspot_list l;
+    EXPECT_EQ(hotspot_list_add(l, {"FOH", "Stage", "FOH"}), 2u);
+    EXPECT_EQ(hotspot_list_add(l, {"Stage", "Bar"}), 1u);
+    EXPECT_EQ(l.names, (std::vector<std::string>{"FOH", "Stage", "Bar"}));
+    EXPECT_FALSE(l.cut);
+
+    // A mixer that keeps answering: the list fills up, then says it was cut.
+    for (int answer = 0; answer < 100; ++answer) {
+        std::vector<std::string> names;
+        for (int k = 0; k < 100; ++k)
+            names.push_back("AP-" + std::to_string(answer * 100 + k));
+        hotspot_list_add(l, names);
+    }
+    EXPECT_EQ(l.names.size(), HOTSPOT_LIST_MAX);
+    EXPECT_EQ(l.names[3], "AP-0");
+    EXPECT_TRUE(l.cut);
+    // A name already listed is no reason to say more was left out.
+    hotspot_list full = l;
+    full.cut = false;
+    EXPECT_EQ(hotspot_list_add(full, {"FOH", "AP-0"}), 0u);
+    EXPECT_FALSE(full.cut);
+}
+
 }  // namespace

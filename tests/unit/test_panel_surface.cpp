@@ -377,4 +377,39 @@ TEST_F(PanelTest, EventFramesBecomeKeysFadersAndEncoderSteps)
     EXPECT_FALSE(written(fx0));
 }
 
+// A link that floods key events: within each short window only as many as
+// a hand could press are acted on; the rest is dropped and counted.
+TEST_F(PanelTest, KeyEventsFasterThanAHandAreDroppedAndCounted)
+{
+    constexpr uint16_t OTHER_KEY = 100;   // passed on to the pages, one call each
+    std::vector<std::pair<uint16_t, uint16_t>> burst(60, {PANEL_ID_KEY, OTHER_KEY});
+    testing::internal::CaptureStdout();
+    link.inbox.push_back(make_frame(CMD_PANEL_EVENTS, pairs_payload(burst)));
+    link_engine_pass(app.engine);
+    EXPECT_EQ(calls, std::vector<std::string>(PANEL_KEYS_PER_WINDOW, "key 100"));
+
+    // A key at the pace of a hand after the window is taken at once.
+    clock.advance(PANEL_KEY_WINDOW_MS);
+    link.inbox.push_back(make_frame(CMD_PANEL_EVENTS, pairs_payload({{PANEL_ID_KEY, KEY_MUTE + 3}})));
+    link_engine_pass(app.engine);
+    EXPECT_EQ(param_get(app.store, IN3_ON), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "panel: 52 key events faster than a hand dropped\n");
+}
+
+TEST_F(PanelTest, SceneKeysWaitWhileTheirConfirmationIsOpen)
+{
+    bool open = false;
+    p.hooks.confirm_open = [&] { return open; };
+    panel_key(p, KEY_SCENE);
+    open = true;
+    panel_key(p, KEY_SCENE + 1);
+    panel_key(p, (KEY_SCENE + 2) | PANEL_LONG_PRESS);
+    panel_key(p, KEY_MUTE + 3);   // other keys still act
+    EXPECT_EQ(calls, std::vector<std::string>{"call 1"});
+    EXPECT_EQ(param_get(app.store, IN3_ON), 0);
+    open = false;
+    panel_key(p, KEY_SCENE + 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"call 1", "call 2"}));
+}
+
 }  // namespace

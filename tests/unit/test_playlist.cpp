@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <random>
 
 #include "platform/playlist_file.h"
@@ -162,6 +163,12 @@ TEST(PlaylistFile, MissingDamagedOrOversizedFilesLeaveTheCacheEmpty)
     playlist l;
     EXPECT_EQ(playlist_load(path, clock, l, console), 0u);
     EXPECT_TRUE(lines.empty()) << "no file yet: nothing to say";
+
+    // A FIFO in its place is never waited on.
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(playlist_load(path, clock, l, console), 0u);
+    EXPECT_EQ(lines, std::vector<std::string>{"play list file is not a regular file: ignored\n"});
+    fs::remove(path);
 
     std::ofstream(path, std::ios::binary) << R"({"folders":[{"c":"0","n":"A","files":[{"c":"1","n":"a)";
     EXPECT_EQ(playlist_load(path, clock, l, console), 0u);

@@ -113,6 +113,20 @@ TEST_F(PresetFileTest, APlantedLinkIsReplacedNotFollowed)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "keep me");
 }
 
+// The shared temporary folder: anyone could put a FIFO there under the
+// file's name. Start-up replaces it rather than wait on it, and clears what
+// a killed earlier run left even when the file needs no write.
+TEST_F(PresetFileTest, AFifoInItsPlaceIsReplacedAndLeftoversAreCleared)
+{
+    ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    ASSERT_TRUE(ensure_scene_file(DEFAULT_SCENE_FILE));
+    EXPECT_EQ(fs::status(file()).type(), fs::file_type::regular);
+    EXPECT_EQ(slurp().size(), 196608u);
+    std::ofstream(dir / ".preset.bin.kt40tmp-x1Y2z3") << "half";
+    ASSERT_TRUE(ensure_scene_file(DEFAULT_SCENE_FILE));
+    EXPECT_FALSE(fs::exists(dir / ".preset.bin.kt40tmp-x1Y2z3"));
+}
+
 TEST_F(PresetFileTest, AnUnwritableDirectoryIsReportedAndLeftAlone)
 {
     // A plain file where the directory should be: nothing can be created in it.

@@ -63,8 +63,8 @@ TEST(Translate, EnglishTableHasAllPairs)
         ++pairs;
         with_translation += p->translation != nullptr;
     }
-    EXPECT_EQ(pairs, 191);
-    EXPECT_EQ(with_translation, 182);
+    EXPECT_EQ(pairs, 197);
+    EXPECT_EQ(with_translation, 188);
 }
 
 TEST(Translate, LanguageWithoutTableFallsBackToFirstTable)

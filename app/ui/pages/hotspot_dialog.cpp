@@ -31,9 +31,13 @@ QString shown_name(const std::string& name)
 
 void refresh()
 {
-    g_hotspot.list->clear();
+    hotspot_dialog_widgets& w = g_hotspot;
+    w.list->clear();
+    w.names = {};
+    w.cut_note->hide();
     if (app_core* core = ui_core())
         link_send_frame(core->engine, CMD_NETWORK, nullptr, 0);
+    mixer_wait_start(w.wait);
 }
 
 void confirm()
@@ -73,6 +77,10 @@ void build()
                                   "QListWidget::item:selected { background: %3; }")
                               .arg(css565(SETTING_BG), css565(SETTING_LINE), css565(0x34DF)));
     w.dialog->column()->addWidget(w.list);
+    w.cut_note = setting_label(box, 18, SETTING_CAPTION,
+                               tr_format("列表已截断：只显示前%d个热点.", static_cast<int>(HOTSPOT_LIST_MAX)).c_str());
+    w.cut_note->hide();
+    w.dialog->column()->addWidget(w.cut_note);
 
     auto* pass_row = new QHBoxLayout;
     pass_row->setSpacing(16);
@@ -94,6 +102,8 @@ void build()
         keys->addWidget(b);
     }
     keys->addStretch(1);
+    mixer_wait_build(w.wait, w.dialog);
+    w.wait.text = "调音台无应答. 请重试.";
     w.dialog->column()->addLayout(keys);
 
     QObject::connect(w.refresh, &QAbstractButton::clicked, w.dialog, refresh);
@@ -118,6 +128,7 @@ void hotspot_dialog_open(hotspot_join_fn on_join)
 
 void hotspot_dialog_close()
 {
+    mixer_wait_stop(g_hotspot.wait);
     if (g_alive)
         g_hotspot.dialog->hide();
 }
@@ -126,9 +137,17 @@ void hotspot_dialog_add_names(const std::vector<std::string>& names)
 {
     if (!g_alive)
         return;
-    for (const std::string& n : names) {
-        auto* item = new QListWidgetItem(shown_name(n), g_hotspot.list);
+    hotspot_dialog_widgets& w = g_hotspot;
+    mixer_wait_stop(w.wait);
+    const size_t added = hotspot_list_add(w.names, names);
+    for (size_t k = w.names.names.size() - added; k < w.names.names.size(); ++k) {
+        const std::string& n = w.names.names[k];
+        auto* item = new QListWidgetItem(shown_name(n), w.list);
         item->setData(Qt::UserRole, QByteArray(n.data(), static_cast<qsizetype>(n.size())));
+    }
+    if (w.names.cut && w.cut_note->isHidden()) {
+        w.cut_note->show();
+        w.dialog->centre_children();
     }
 }
 

@@ -1,7 +1,9 @@
 // The hotspot dialog of the network page: the names a wireless scan of the
 // mixer found (command 56), one to choose, its password (masked), and the
 // choice handed back to the page. "刷新" empties the list and asks for a
-// new scan; the answer's names are appended as they come.
+// new scan; the answer's names are appended as they come, each once and at
+// most HOTSPOT_LIST_MAX of them (the dialog says when it left some out),
+// and the dialog says when no answer came.
 #pragma once
 #include <QLabel>
 #include <QListWidget>
@@ -9,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/protocol/net_settings.h"
+#include "app/ui/pages/mixer_wait.h"
 #include "app/ui/pages/setting_dialog.h"
 #include "app/ui/pages/setting_look.h"
 
@@ -17,10 +21,13 @@ struct hotspot_dialog_widgets {
     QLabel* title = nullptr;
     text_btn* refresh = nullptr;
     QListWidget* list = nullptr;     // each entry's raw name bytes in its Qt::UserRole
+    hotspot_list names;              // what the list shows
+    QLabel* cut_note = nullptr;      // shown once names were left out
     QLabel* password_caption = nullptr;
     secret_field* password = nullptr;
     text_btn* cancel = nullptr;
     text_btn* confirm = nullptr;
+    mixer_wait wait;                 // for the answer to "刷新"
 };
 
 // "确认" with an entry chosen: (hotspot name, password).

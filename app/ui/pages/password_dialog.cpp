@@ -92,6 +92,7 @@ void change_password()
     }
     // The dialog stays open: the mixer's answer closes it on success.
     send_command(password_change_text(w.fields[PWD_CURRENT]->secret(), w.fields[PWD_NEW]->secret()));
+    mixer_wait_start(g_pwd.wait);
 }
 
 void build_password_dialog()
@@ -123,6 +124,9 @@ void build_password_dialog()
     keys->addWidget(w.change);
     keys->addWidget(w.cancel);
     keys->addStretch(1);
+    mixer_wait_build(w.wait, w.dialog);
+    // The change may have been made with its answer lost.
+    w.wait.text = "调音台无应答：无法确认密码是否已修改.";
     w.dialog->column()->addLayout(keys);
     QObject::connect(w.change, &QAbstractButton::clicked, w.dialog, change_password);
     QObject::connect(w.cancel, &QAbstractButton::clicked, w.dialog, password_dialog_close);
@@ -138,6 +142,7 @@ void send_lock_request()
     send_command(lock_command_text(w.field->secret(), w.mode != lock_mode_shown::locked));
     if (app_core* core = ui_core())
         param_request(core->store, ID_DEVICE_LOCK);
+    mixer_wait_start(w.wait);
 }
 
 void set_screen_locked(bool on)
@@ -152,6 +157,7 @@ void hide_lock_dialog()
     // While the cover is up, an open entry can only be its password field.
     if (w.mode != lock_mode_shown::hidden)
         edit_text_cancel();
+    mixer_wait_stop(w.wait);
     if (g_lock_alive)
         w.dialog->hide();
     w.mode = lock_mode_shown::hidden;
@@ -179,12 +185,14 @@ void build_lock_dialog()
     keys->addWidget(w.lock_key);
     keys->addWidget(w.cancel);
     keys->addStretch(1);
+    mixer_wait_build(w.wait, w.dialog);
+    w.wait.text = "调音台无应答. 请重试.";
     w.dialog->column()->addLayout(keys);
     // The lock dialog has no length rule of its own: the password rules'
     // 8 bytes bound its buffer; a space is the mixer's to judge.
     QObject::connect(w.field, &tap_label::clicked, w.field, [] { enter_password(g_lock.field, true); });
     QObject::connect(w.lock_key, &QAbstractButton::clicked, w.dialog, send_lock_request);
-    QObject::connect(w.cancel, &QAbstractButton::clicked, w.dialog, hide_lock_dialog);
+    QObject::connect(w.cancel, &QAbstractButton::clicked, w.dialog, lock_dialog_cancel);
 }
 
 // Every value the pages show, announced again to the visible pages.
@@ -208,11 +216,13 @@ void password_dialog_open()
     w.title->setText(QString::fromUtf8(lang_lookup("修改密码")));
     for (secret_field* f : w.fields)
         f->set_secret("");
+    mixer_wait_stop(w.wait);
     w.dialog->open();
 }
 
 void password_dialog_close()
 {
+    mixer_wait_stop(g_pwd.wait);
     if (g_pwd_alive)
         g_pwd.dialog->hide();
 }
@@ -228,6 +238,7 @@ void lock_dialog_open(bool locked)
     w.mode = locked ? lock_mode_shown::locked : lock_mode_shown::unlocked;
     w.cancel->setVisible(!locked);
     w.lock_key->set_text(lang_lookup(locked ? "解锁" : "锁定"));
+    mixer_wait_stop(w.wait);
     if (locked) {
         set_screen_locked(true);
         // An entry open beneath the cover would still take keys.
@@ -249,3 +260,17 @@ void lock_state_changed(bool locked)
 }
 
 lock_dialog_widgets* lock_dialog() { return g_lock_alive ? &g_lock : nullptr; }
+
+void lock_dialog_cancel()
+{
+    if (g_lock.mode == lock_mode_shown::unlocked)
+        hide_lock_dialog();
+}
+
+void password_dialogs_answered(const std::string& cmd)
+{
+    if (cmd == "CHGPWD")
+        mixer_wait_stop(g_pwd.wait);
+    else if (cmd == "CHGLOCK")
+        mixer_wait_stop(g_lock.wait);
+}

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <array>
 
+#include "app/ui/pages/mixer_wait.h"
 #include "app/ui/pages/setting_dialog.h"
 #include "app/ui/pages/setting_look.h"
 
@@ -19,6 +20,7 @@ struct password_dialog_widgets {
     std::array<secret_field*, PWD_ROWS> fields{};
     text_btn* change = nullptr;
     text_btn* cancel = nullptr;
+    mixer_wait wait;   // for the answer to a change; "修改密码" sends it again
 };
 
 // Clears the three fields and shows the dialog in front.
@@ -37,6 +39,7 @@ struct lock_dialog_widgets {
     text_btn* lock_key = nullptr;   // "锁定" or "解锁"
     text_btn* cancel = nullptr;     // shown only while unlocked
     lock_mode_shown mode = lock_mode_shown::hidden;
+    mixer_wait wait;                // for the answer to a lock or unlock request
 };
 
 // Unlocked mode (the system page's "锁定" key) or locked mode (the mixer
@@ -45,3 +48,9 @@ void lock_dialog_open(bool locked);
 // The mixer reported a change of the lock state (id 2506; non-zero locked).
 void lock_state_changed(bool locked);
 lock_dialog_widgets* lock_dialog();
+// The lock dialog's "取消": leaves the unlocked dialog. The locked cover has
+// no way out but the mixer's word, so there it does nothing.
+void lock_dialog_cancel();
+// The mixer answered a command text (its "CMD"): a password change or a lock
+// request is no longer waited for.
+void password_dialogs_answered(const std::string& cmd);

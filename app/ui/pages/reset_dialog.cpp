@@ -26,6 +26,26 @@ void count()
     ++w.seconds;
 }
 
+void show_keys(const char* confirm_text, const char* cancel_text)
+{
+    reset_dialog_widgets& w = g_reset;
+    w.confirm->set_text(lang_lookup(confirm_text));
+    w.cancel->set_text(lang_lookup(cancel_text));
+    w.confirm->show();
+    w.cancel->show();
+}
+
+// No answer in time: the reset may or may not have happened. The operator
+// chooses to close or to send the request once more.
+void no_answer()
+{
+    reset_dialog_widgets& w = g_reset;
+    stop_counter();
+    w.progress->hide();
+    w.requested = false;
+    show_keys("重试", "关闭");
+}
+
 void confirm()
 {
     reset_dialog_widgets& w = g_reset;
@@ -41,6 +61,7 @@ void confirm()
     if (!core)
         return;
     link_request_factory_reset(core->engine);
+    mixer_wait_start(w.wait);
     if (!timer_running(core->timers, w.counter)) {
         w.seconds = 0;
         count();   // the first tick at once: (0)
@@ -65,14 +86,15 @@ void build()
     auto* keys = new QHBoxLayout;
     keys->setSpacing(24);
     w.confirm = setting_key(box);
-    w.confirm->set_text(lang_lookup("确认"));
     w.confirm->set_scheme(1);
     w.cancel = setting_key(box);
-    w.cancel->set_text(lang_lookup("取消"));
     for (text_btn* b : {w.confirm, w.cancel}) {
         b->setMinimumWidth(160);
         keys->addWidget(b);
     }
+    mixer_wait_build(w.wait, w.dialog);
+    w.wait.text = "调音台无应答：无法确认是否已恢复出厂设置.";
+    w.wait.on_overdue = no_answer;
     w.dialog->column()->addLayout(keys);
     QObject::connect(w.confirm, &QAbstractButton::clicked, w.dialog, confirm);
     QObject::connect(w.cancel, &QAbstractButton::clicked, w.dialog, factory_reset_close);
@@ -87,15 +109,16 @@ void factory_reset_open()
     reset_dialog_widgets& w = g_reset;
     w.requested = false;
     w.question->show();
-    w.confirm->show();
-    w.cancel->show();
+    show_keys("确认", "取消");
     w.progress->hide();
+    mixer_wait_stop(w.wait);
     w.dialog->open();
 }
 
 void factory_reset_close()
 {
     stop_counter();
+    mixer_wait_stop(g_reset.wait);
     if (g_alive)
         g_reset.dialog->hide();
 }
