@@ -1,6 +1,7 @@
 #include "app/ui/pages/setting_look.h"
 
 #include <QMouseEvent>
+#include <utility>
 
 #include "app/ui/font_cache.h"
 #include "app/ui/ui_context.h"
@@ -31,10 +32,18 @@ void setting_fill(QWidget* w, color565 colour)
     w->setPalette(p);
 }
 
+void tap_label::mousePressEvent(QMouseEvent* e)
+{
+    // The press is taken: where the interface is drawn scaled, its view hands
+    // the release only to the widget that took the press.
+    pressed_ = e->button() == Qt::LeftButton;
+    e->setAccepted(pressed_);
+}
+
 void tap_label::mouseReleaseEvent(QMouseEvent* e)
 {
-    QLabel::mouseReleaseEvent(e);
-    if (isEnabled() && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+    const bool pressed = std::exchange(pressed_, false);
+    if (pressed && isEnabled() && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         emit clicked();
 }
 
