@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 #include "app/ui/ui_context.h"
 #include "app/util/clock.h"
@@ -42,6 +43,8 @@ int media_list::insert(int index, const std::string& name, uintptr_t user)
         at = index;
         if (selected_ >= index)
             ++selected_;
+        if (press_row >= index)
+            ++press_row;
     }
     first_ = media_list_first_row(offset_, row_h_, count());
     update();
@@ -71,6 +74,7 @@ void media_list::clear()
     stop_animation();
     rows_.clear();
     selected_ = MEDIA_LIST_NONE;
+    press_row = MEDIA_LIST_NONE;
     offset_ = 0;
     first_ = {};
     update();
@@ -176,6 +180,7 @@ void media_list::mousePressEvent(QMouseEvent* e)
     throw_speed = 0;
     press_offset = offset_;
     press_y = last_y = static_cast<int>(e->position().y());
+    press_row = media_list_row_at(press_y - contentsRect().top(), offset_, row_h_, count());
     emit touched();
 }
 
@@ -205,14 +210,14 @@ void media_list::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton || !pressed_)
         return;
     pressed_ = false;
-    release(static_cast<int>(e->position().y()));
+    release();
     emit touched();
 }
 
-void media_list::release(int y)
+void media_list::release()
 {
     if (!dragging_) {
-        const int row = media_list_row_at(y - contentsRect().top(), offset_, row_h_, count());
+        const int row = std::exchange(press_row, MEDIA_LIST_NONE);
         if (row == MEDIA_LIST_NONE)
             return;
         selected_ = row;

@@ -78,7 +78,7 @@ protected:
 
 private:
     void set_offset(int offset);
-    void release(int y);
+    void release();
     void stop_animation();
 
     std::vector<media_row> rows_;
@@ -88,6 +88,10 @@ private:
     int offset_ = 0;
     int press_offset = 0;
     int press_y = 0;
+    // The row under the pointer at the press: a tap acts on it, even when
+    // rows were inserted above it or the list scrolled before the release;
+    // none once the list was cleared.
+    int press_row = MEDIA_LIST_NONE;
     int last_y = 0;
     media_list_first first_;
     bool dragging_ = false;
