@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/catalogue/param_step.h"
 #include "app/catalogue/value_codec.h"
 #include "app/ui/pages/brief_page.h"
 #include "app/ui/pages/network_page.h"
@@ -82,9 +83,7 @@ struct WindowEndToEnd : SurfaceEndToEnd {
     static void click_through(main_window& w, QWidget* target)
     {
         ASSERT_TRUE(QTest::qWaitFor([target] { return target->isVisible(); }, ANSWER_WAIT_MS));
-        const QPointF middle(target->mapTo(w.surface(), target->rect().center()));
-        const QPoint at = w.interface_to_window().map(middle + QPointF(0.5, 0.5)).toPoint();
-        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, window_point_of(w, target));
         QCoreApplication::processEvents();
     }
     // Typed as from the keyboard: into whatever the window gives the keys to.
@@ -234,6 +233,12 @@ TEST_F(WindowEndToEnd, At150PercentTheWholeWindowIsSeenAndADragLandsUnderThePoin
         const uint16_t written = stored(id);
         EXPECT_EQ(written & 0x3FFF, value_encode(15, want));
         EXPECT_TRUE(QTest::qWaitFor([&] { return mixer.get(id) == written; }, ANSWER_WAIT_MS));
+
+        // A wheel notch over the scaled fader steps that fader.
+        const uint16_t stepped = step_value(param_values(ui_core()->store.values), id, +1, STEP_LEVEL);
+        wheel_over(w, f, 1);
+        EXPECT_EQ(stored(id), stepped);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return mixer.get(id) == stepped; }, ANSWER_WAIT_MS));
     });
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
 }

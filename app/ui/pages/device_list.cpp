@@ -13,6 +13,7 @@
 #include "app/ui/dim_layer.h"
 #include "app/ui/message_box.h"   // helper_button
 #include "app/ui/status_overlay.h"
+#include "app/ui/step_target.h"
 #include "app/ui/toast.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/ui_font.h"
@@ -155,6 +156,7 @@ device_list_box::device_list_box(QWidget* parent) : QWidget(parent)
     rows_->setSpacing(0);
     rows_->addStretch();
     scroll->setWidget(list_);
+    step_target_native(scroll);
     rows->addWidget(scroll, 1);
 
     auto* status_row = new QHBoxLayout;

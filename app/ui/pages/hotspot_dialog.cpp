@@ -5,6 +5,7 @@
 
 #include "app/core/app_core.h"
 #include "app/ui/font_cache.h"
+#include "app/ui/step_target.h"
 #include "app/ui/text_entry.h"
 #include "app/ui/ui_context.h"
 #include "app/util/translate.h"
@@ -73,6 +74,7 @@ void build()
                                   "QListWidget::item:selected { background: %3; }")
                               .arg(css565(SETTING_BG), css565(SETTING_LINE), css565(0x34DF)));
     w.dialog->column()->addWidget(w.list);
+    step_target_native(w.list);
 
     auto* pass_row = new QHBoxLayout;
     pass_row->setSpacing(16);

@@ -1,10 +1,13 @@
 #include "app/ui/widgets/media_list.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <utility>
 
+#include "app/ui/step_target.h"
 #include "app/ui/ui_context.h"
 #include "app/util/clock.h"
 #include "app/util/text_util.h"
@@ -20,6 +23,10 @@ media_list::media_list(QWidget* parent) : QWidget(parent)
     anim_timer.setInterval(MEDIA_LIST_STEP_MS);
     connect(&anim_timer, &QTimer::timeout, this, &media_list::animate);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    step_target_set(this, [this](int step, QPoint) {
+        scroll_rows(step * QApplication::wheelScrollLines());
+        return true;
+    });
 }
 
 void media_list::set_row_height(int h)
@@ -104,6 +111,13 @@ void media_list::page_down()
 {
     stop_animation();
     set_offset(media_list_page_offset(offset_, view_h_, row_h_, count(), 1));
+}
+
+void media_list::scroll_rows(int rows)
+{
+    stop_animation();
+    set_offset(std::clamp(offset_ + rows * row_h_, media_list_bottom_offset(view_h_, row_h_, count()), 0));
+    emit touched();
 }
 
 void media_list::set_icon(const QImage& icon)

@@ -49,6 +49,9 @@ public:
     void scroll_to(int index);
     void page_up();
     void page_down();
+    // Scrolls by whole rows (positive: towards the first), kept between the
+    // first and the last row; the wheel's way, so it counts as a touch.
+    void scroll_rows(int rows);
     void set_icon(const QImage& icon);
     void set_text_color(color565 c);
 
