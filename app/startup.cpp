@@ -21,6 +21,7 @@
 #include "app/panel_shell.h"
 #include "app/protocol/layers.h"
 #include "platform/preset_file.h"
+#include "app/ui/desktop_keys.h"
 #include "app/ui/font_cache.h"
 #include "app/res/res_paths.h"
 #include "app/res/res_volume.h"
@@ -304,10 +305,15 @@ int application_setup(app_core& app, main_window& window, int argc, char** argv)
     home_page_hooks().close_rename_dialog = rename_dialog_close;
     app.shell.engine_enabled = true;
     setup_device_list(app);
-    // The wheel is encoder 2 of the panel.
-    new wheel_input(&window, [&app](int step) {
-        wheel_encoder_step(app, page_root(), WHEEL_ENCODER_INDEX, step);
-    });
+    // The wheel is encoder 2 of the panel over empty space; so are the arrow
+    // keys without a focused fader.
+    const auto encoder = [&app](int step) { wheel_encoder_step(app, page_root(), WHEEL_ENCODER_INDEX, step); };
+    new wheel_input(&window, encoder);
+    desktop_key_hooks keys;
+    keys.allowed = [&app] { return !app.screen_locked && app.lock_mode == LOCK_FREE; };
+    keys.open_page = [](int index) { home_nav_open(index); };
+    keys.encoder = encoder;
+    new desktop_keys(&window, std::move(keys));
     supervision_start(app);
     return CMDLINE_CONTINUE;
 }

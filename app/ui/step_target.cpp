@@ -70,6 +70,18 @@ bool step_native(const QWidget* w)
     return false;
 }
 
+bool step_blocks(const QWidget* w)
+{
+    const step_target* t = target_of(w);
+    return t && t->kind_ == step_target::block;
+}
+
+bool step_has_own(const QWidget* w)
+{
+    const step_target* t = target_of(w);
+    return t && t->kind_ == step_target::handler;
+}
+
 QWidget* step_widget_at(QWidget* receiver, QPointF pos, QPoint* at)
 {
     auto* view = receiver ? qobject_cast<QGraphicsView*>(receiver->parentWidget()) : nullptr;

@@ -8,8 +8,9 @@
 #include <QWidget>
 #include <functional>
 
-// on_step(step, at): step +1 turns up (away from the user), -1 down; `at` is
-// the pointer in w's coordinates (its centre for a key). Returning false
+// on_step(step, at): step +1 turns up (away from the user), -1 down (a key
+// may ask for several at once); `at` is the pointer in w's coordinates (its
+// centre for a key). Returning false
 // passes the step on to w's parents, as if w had no target.
 using step_fn = std::function<bool(int step, QPoint at)>;
 
@@ -33,6 +34,9 @@ enum class step_route {
 step_route step_deliver(QWidget* w, QPoint at, int step);
 // True when the nearest target of w and its parents is a native one.
 bool step_native(const QWidget* w);
+// True when w itself blocks (step_target_block), or has a target of its own.
+bool step_blocks(const QWidget* w);
+bool step_has_own(const QWidget* w);
 
 // The interface widget under a point of a wheel event's receiver: the
 // receiver itself, or, where the interface is drawn scaled by a view, the

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/ui/desktop_keys.h"
 #include "app/ui/dim_layer.h"
 #include "app/ui/message_box.h"   // helper_button
 #include "app/ui/status_overlay.h"
@@ -289,6 +290,8 @@ void device_list_open()
     if (!g_box) {
         g_layer = new dim_layer(ui_screen(), DIM_80);
         g_box = new device_list_box(g_layer);
+        // As "DEMO": closed, the surface works on without a mixer.
+        escape_action_set(g_layer, device_list_close);
         g_layer->centre_children();
         g_layer->show();
     }

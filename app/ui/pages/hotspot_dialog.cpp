@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "app/core/app_core.h"
+#include "app/ui/desktop_keys.h"
 #include "app/ui/font_cache.h"
 #include "app/ui/step_target.h"
 #include "app/ui/text_entry.h"
@@ -100,6 +101,7 @@ void build()
 
     QObject::connect(w.refresh, &QAbstractButton::clicked, w.dialog, refresh);
     QObject::connect(w.cancel, &QAbstractButton::clicked, w.dialog, hotspot_dialog_close);
+    escape_button_set(w.dialog, w.cancel);
     QObject::connect(w.confirm, &QAbstractButton::clicked, w.dialog, confirm);
     QObject::connect(w.password, &tap_label::clicked, w.dialog, [] {
         edit_text([](QWidget*, uint16_t, uint16_t, void*,

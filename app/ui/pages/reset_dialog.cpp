@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "app/core/app_core.h"
+#include "app/ui/desktop_keys.h"
 #include "app/ui/ui_context.h"
 #include "app/util/translate.h"
 
@@ -76,6 +77,7 @@ void build()
     w.dialog->column()->addLayout(keys);
     QObject::connect(w.confirm, &QAbstractButton::clicked, w.dialog, confirm);
     QObject::connect(w.cancel, &QAbstractButton::clicked, w.dialog, factory_reset_close);
+    escape_button_set(w.dialog, w.cancel);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/ui/pages/setting_look.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <utility>
 
@@ -47,10 +48,22 @@ void tap_label::mouseReleaseEvent(QMouseEvent* e)
         emit clicked();
 }
 
+void tap_label::keyPressEvent(QKeyEvent* e)
+{
+    const int k = e->key();
+    if (isEnabled() && e->modifiers() == Qt::NoModifier
+        && (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter)) {
+        emit clicked();
+        return;
+    }
+    QLabel::keyPressEvent(e);
+}
+
 namespace {
 
 void field_look(QLabel* l, int min_width)
 {
+    l->setFocusPolicy(Qt::TabFocus);
     l->setFont(*font_get(20));
     l->setMinimumWidth(min_width);
     l->setFixedHeight(SETTING_KEY_H - 8);
