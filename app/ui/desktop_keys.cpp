@@ -177,8 +177,10 @@ bool desktop_keys::key_press(QKeyEvent* e)
     // Typing: every key is the edit box's.
     if (qobject_cast<QLineEdit*>(focus))
         return false;
+    // Locked, no key reaches a control beneath the cover (only the password
+    // entry, above, takes keys).
     if (hooks_.allowed && !hooks_.allowed())
-        return false;
+        return true;
     QWidget* top = escape_top(ui_top());
     const bool blocked = top && step_blocks(top);
     const Qt::KeyboardModifiers mods =

@@ -251,11 +251,12 @@ TEST_F(WindowEndToEnd, At150PercentTheSettingsFieldsOpenTheirEntryAndTheNameReac
             GTEST_SKIP() << "needs the 1920 x 1080 X server";
         expect_150_percent();
         wait_for_read();
-        QTest::qWaitFor([&w] { return w.interface_scale() < 1.0; }, ANSWER_WAIT_MS);
-        ASSERT_LT(w.interface_scale(), 1.0);
+        ASSERT_TRUE(QTest::qWaitFor([&w] { return w.interface_scale() < 1.0; }, ANSWER_WAIT_MS));
 
-        // System: the device name tapped, a new name typed, Enter.
-        click_through(w, home_page_record()->system_btn);
+        // System (Ctrl+5: the keys reach the scaled interface too): the
+        // device name tapped, a new name typed, Enter.
+        QTest::keyClick(w.windowHandle(), Qt::Key_5, Qt::ControlModifier);
+        QCoreApplication::processEvents();
         ASSERT_TRUE(page_shown_is(PAGE_SETTING));
         click_through(w, setting_page_record()->rows[5]);
         ASSERT_NE(sys_page_record(), nullptr);

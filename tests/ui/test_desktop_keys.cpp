@@ -101,6 +101,9 @@ TEST_F(DesktopKeys, CtrlDigitsOpenTheNavigationBarsPagesInItsOrder)
     msgbox_delete(box);
     locked = true;
     press(Qt::Key_5, Qt::ControlModifier);
+    h->system_btn->setFocus();
+    press(Qt::Key_Space);   // not even a focused key beneath the cover
+    QCoreApplication::processEvents();
     EXPECT_TRUE(page_shown_is(PAGE_BRIEF));
 }
 
