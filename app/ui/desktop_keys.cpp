@@ -168,13 +168,15 @@ bool desktop_keys::eventFilter(QObject* obj, QEvent* e)
     auto* w = qobject_cast<QWidget*>(obj);
     if (!w || main_window_of(w) != window_)
         return false;
+    // Typing: every key is the edit box's.
+    if (qobject_cast<QLineEdit*>(w))
+        return false;
     return key_press(static_cast<QKeyEvent*>(e));
 }
 
 bool desktop_keys::key_press(QKeyEvent* e)
 {
     QWidget* focus = step_focus_widget();
-    // Typing: every key is the edit box's.
     if (qobject_cast<QLineEdit*>(focus))
         return false;
     // Locked, no key reaches a control beneath the cover (only the password
