@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QPointer>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/core/app_core.h"
 #include "app/catalogue/chan_names.h"
@@ -18,6 +21,7 @@
 #include "app/panel_shell.h"
 #include "app/protocol/layers.h"
 #include "platform/preset_file.h"
+#include "app/ui/desktop_keys.h"
 #include "app/ui/font_cache.h"
 #include "app/res/res_paths.h"
 #include "app/res/res_volume.h"
@@ -227,6 +231,52 @@ void setup_device_list(app_core& app)
         device_list_open();
 }
 
+// While the widget library starts: a display that cannot be opened ends
+// the program with one line that says so, not with an abort. The platform
+// plugin's own warnings are held back until then; once started, they are
+// passed on.
+class display_failure_guard {
+public:
+    display_failure_guard() { previous_ = qInstallMessageHandler(handle); }
+    ~display_failure_guard()
+    {
+        qInstallMessageHandler(previous_);
+        for (const held_message& m : held_)
+            qt_message_output(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.c_str()), m.text);
+        held_.clear();
+    }
+    display_failure_guard(const display_failure_guard&) = delete;
+    display_failure_guard& operator=(const display_failure_guard&) = delete;
+
+private:
+    struct held_message {
+        QtMsgType type;
+        std::string category;
+        QString text;
+    };
+    static void handle(QtMsgType type, const QMessageLogContext& ctx, const QString& text)
+    {
+        const bool platform = ctx.category && std::strncmp(ctx.category, "qt.qpa", 6) == 0;
+        if (type == QtFatalMsg) {
+            // The platform's own reason when it gave one ("could not connect
+            // to display :1"), else the first line of Qt's.
+            const QString why = !held_.empty() ? held_.front().text : text.section(QLatin1Char('\n'), 0, 0);
+            std::fflush(stdout);
+            std::fprintf(stderr, "kt40: no display: %s\n", qPrintable(why.trimmed()));
+            std::fflush(stderr);
+            std::_Exit(EXIT_NO_DISPLAY);
+        }
+        if (platform && type != QtDebugMsg) {
+            held_.push_back({type, ctx.category, text});
+            return;
+        }
+        if (previous_)
+            previous_(type, ctx, text);
+    }
+    static inline QtMessageHandler previous_ = nullptr;
+    static inline std::vector<held_message> held_;
+};
+
 // Application set-up; returns an exit code when the program must end, else -1.
 int application_setup(app_core& app, main_window& window, int argc, char** argv)
 {
@@ -261,10 +311,15 @@ int application_setup(app_core& app, main_window& window, int argc, char** argv)
     home_page_hooks().close_rename_dialog = rename_dialog_close;
     app.shell.engine_enabled = true;
     setup_device_list(app);
-    // The wheel is encoder 2 of the panel.
-    new wheel_input(&window, [&app](int step) {
-        wheel_encoder_step(app, page_root(), WHEEL_ENCODER_INDEX, step);
-    });
+    // The wheel is encoder 2 of the panel over empty space; so are the arrow
+    // keys without a focused fader.
+    const auto encoder = [&app](int step) { wheel_encoder_step(app, page_root(), WHEEL_ENCODER_INDEX, step); };
+    new wheel_input(&window, encoder);
+    desktop_key_hooks keys;
+    keys.allowed = [&app] { return !app.screen_locked && app.lock_mode == LOCK_FREE; };
+    keys.open_page = [](int index) { home_nav_open(index); };
+    keys.encoder = encoder;
+    new desktop_keys(&window, std::move(keys));
     supervision_start(app);
     return CMDLINE_CONTINUE;
 }
@@ -279,10 +334,20 @@ int kt40_main(int argc, char** argv)
     // A peer that resets the connection must never kill the process.
     std::signal(SIGPIPE, SIG_IGN);
 
+    // Asked for help or the version: nothing else happens, no file is written.
+    const cmdline_first first = cmdline_first_pass(argc, argv);
+    if (first.help) {
+        std::fputs(cmdline_usage(), stdout);
+        return 0;
+    }
+    if (first.version) {
+        std::printf("kt40 %s\n", version_text(__DATE__).c_str());
+        return 0;
+    }
+
     // A directory that cannot be written leaves the surface without the file.
     const bool scene_file_ok = make_scene_file();
 
-    const cmdline_first first = cmdline_first_pass(argc, argv);
     if (first.mkdef) {
         // The rest of the command line is judged as in any other start.
         if (!first.error.empty()) {
@@ -295,11 +360,21 @@ int kt40_main(int argc, char** argv)
     }
     if (first.wdc)
         relay_wait();
+    if (const std::string problem = display_problem(argc, argv, std::getenv("QT_QPA_PLATFORM"),
+                                                    std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+        !problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return EXIT_NO_DISPLAY;
+    }
 
     steady_tick_clock clock;
     auto app = std::make_unique<app_core>(clock);
     // The widget library comes first here: the options window needs it.
-    QApplication qapp(argc, argv);
+    std::optional<QApplication> qapp;
+    {
+        const display_failure_guard guard;
+        qapp.emplace(argc, argv);
+    }
     // The window belongs to the installed menu entry kt40.desktop.
     QGuiApplication::setDesktopFileName("kt40");
     locate_settings();
@@ -335,7 +410,7 @@ int kt40_main(int argc, char** argv)
     loop.start();
     if (kt40_started_hook)
         kt40_started_hook(window);
-    qapp.exec();
+    qapp->exec();
     // No file thread may outlive the application.
     scene_file_threads_wait();
     page_manager_reset();

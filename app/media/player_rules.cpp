@@ -61,3 +61,12 @@ int player_progress(const player_time& t)
     const unsigned percent = elapsed * 100u / total;
     return static_cast<int>(percent > 100u ? 100u : percent);   // a late report never overfills the bar
 }
+
+browser_move browser_follow_move(int playing_folder, int open_folder, bool touched, bool asked)
+{
+    if (playing_folder < 0)
+        return browser_move::none;
+    if (open_folder != playing_folder)
+        return asked ? browser_move::open : browser_move::none;
+    return asked || !touched ? browser_move::show : browser_move::mark;
+}

@@ -58,3 +58,16 @@ void player_time_report(player_time& t, bool same_file, int seconds, int total_m
 
 // Progress 0..100 of the elapsed time, or -1 when the total is 00:00.
 int player_progress(const player_time& t);
+
+// How the file browser follows the playing file. It never leaves the view
+// the user is looking at by itself: it follows only on the playing file's
+// own folder, or when the user asks to be shown the playing file.
+enum class browser_move {
+    none,   // the view stays as it is
+    mark,   // select the playing row, leave the scroll alone (a list was touched lately)
+    show,   // select the playing row and scroll it into view
+    open,   // open the playing file's folder, then show the row
+};
+// playing_folder: the folder holding the playing file (-1: not listed);
+// open_folder: the folder whose files are on view (-1: the folder list is).
+browser_move browser_follow_move(int playing_folder, int open_folder, bool touched, bool asked);

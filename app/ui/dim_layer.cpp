@@ -3,12 +3,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "app/ui/step_target.h"
 #include "app/ui/ui_context.h"
 
 dim_layer::dim_layer(QWidget* parent, int alpha) : QWidget(parent), alpha_(alpha)
 {
     setAttribute(Qt::WA_NoMousePropagation);
     ui_fill_parent(this);
+    // The wheel over a dialog changes nothing on the page behind it.
+    step_target_block(this);
 }
 
 void dim_layer::centre_children()

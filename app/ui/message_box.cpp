@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/ui/desktop_keys.h"
 #include "app/ui/dim_layer.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/ui_font.h"
@@ -87,6 +88,9 @@ message_box* msgbox(QWidget* parent, const std::string& text,
         parent = ui_screen();
     auto* layer = new dim_layer(parent, DIM_40);
     auto* box = new message_box(layer, text, buttons, std::move(cb));
+    // Escape answers with the last button: the cancelling one, or the only one.
+    if (!box->buttons().empty())
+        escape_button_set(layer, box->buttons().back());
     layer->centre_children();
     layer->show();
     ui_raise(layer);

@@ -7,6 +7,8 @@
 
 #include "app/core/app_core.h"
 #include "app/ui/page_manager.h"
+#include "app/ui/step_target.h"
+#include "platform/desktop/main_window.h"
 
 namespace {
 constexpr int NOTCH = 120;   // angle delta of one wheel notch
@@ -33,20 +35,23 @@ bool wheel_input::eventFilter(QObject* obj, QEvent* e)
     if (t != QEvent::Wheel && !middle)
         return false;
     auto* w = qobject_cast<QWidget*>(obj);
-    if (!w || w->window() != window_)
+    if (!w || main_window_of(w) != window_)
         return false;
     if (middle)
         return true;
-    rest_ += static_cast<QWheelEvent*>(e)->angleDelta().y();
-    while (rest_ >= NOTCH) {
-        rest_ -= NOTCH;
-        if (on_step_)
-            on_step_(+1);
-    }
-    while (rest_ <= -NOTCH) {
-        rest_ += NOTCH;
-        if (on_step_)
-            on_step_(-1);
+    auto* wheel = static_cast<QWheelEvent*>(e);
+    QPoint at;
+    QWidget* under = step_widget_at(w, wheel->position(), &at);
+    // A list that scrolls by itself takes the wheel as Qt gives it.
+    if (under && step_native(under))
+        return false;
+    rest_ += wheel->angleDelta().y();
+    while (rest_ >= NOTCH || rest_ <= -NOTCH) {
+        const int step = rest_ > 0 ? +1 : -1;
+        rest_ -= step * NOTCH;
+        // The control under the pointer first; over empty space the encoder.
+        if ((!under || step_deliver(under, at, step) == step_route::encoder) && on_step_)
+            on_step_(step);
     }
     return true;
 }

@@ -1,6 +1,9 @@
-// The mouse wheel as the interface's encoder: every notch over the main
-// window becomes one step of encoder 2, +1 turning away from the user and
-// -1 towards. Wheel events never scroll anything else. The middle button is
+// The mouse wheel: every notch over the main window is one step, +1 turning
+// away from the user and -1 towards. Over a control that takes steps itself
+// (a fader, a pan, a value box, an EQ handle, a list: step_target.h) the
+// step goes to that control; over empty space it is a step of encoder 2,
+// which steps what the page has selected. Over a dialog's layer nothing
+// beneath it changes. The middle button is
 // the encoder's press: it is taken here too and never reaches a widget as a
 // pointer click (no paste into an edit box, no press on a control). The
 // press has no action of its own on this surface: the encoder's focus

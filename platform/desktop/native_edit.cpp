@@ -1,6 +1,7 @@
 #include "platform/desktop/native_edit.h"
 
 #include <QKeyEvent>
+#include <QPalette>
 #include <QStyle>
 
 #include "app/util/text_util.h"
@@ -26,6 +27,12 @@ uint32_t key_event_char(const QKeyEvent* e)
 native_edit::native_edit(QWidget* parent, const QFont& font) : QLineEdit(parent)
 {
     setFont(font);
+    // Its own colours: inherited from the black main window, typed text and
+    // password masks were drawn black on black.
+    QPalette p = palette();
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, Qt::black);
+    setPalette(p);
     setAlignment(Qt::AlignCenter);
     setContextMenuPolicy(Qt::NoContextMenu);
     hide();

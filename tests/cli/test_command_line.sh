@@ -20,6 +20,29 @@ check "unknown option message" 'grep -qx "unknow parameter '"'"'-x'"'"'!" <<<"$o
 out=$("$kt40" -ps 2>/dev/null); rc=$?
 check "option without its value exits 1" '[ $rc -eq 1 ]'
 
+# Help and version: printed, code 0, nothing written, no display needed.
+rm -f preset.bin
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$kt40" --help 2>&1); rc=$?
+check "--help exits 0" '[ $rc -eq 0 ]'
+check "--help names every option" 'for o in -mkdef -wdc -ps -pr -log6951 --help --version; do grep -q -- "^  $o" <<<"$out" || exit 1; done'
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$kt40" --version 2>&1); rc=$?
+check "--version exits 0" '[ $rc -eq 0 ]'
+check "--version prints the version" 'grep -Eqx "kt40 v1\.0\.[0-9]{2}\.[0-9]{4}" <<<"$out"'
+check "help and version write no file" '[ ! -e preset.bin ]'
+
+# No display: one line that says so, a code that is not 0, before any
+# abort inside the widget library. The options are read first.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$kt40" 2>&1); rc=$?
+check "no display exits 3" '[ $rc -eq 3 ]'
+check "no display: one line naming it" '[ "$(wc -l <<<"$out")" = 1 ] && grep -q "no display" <<<"$out" && grep -q DISPLAY <<<"$out"'
+out=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=unix:9999 "$kt40" 2>&1); rc=$?
+check "a display that cannot be opened exits 3" '[ $rc -eq 3 ]'
+check "a display that cannot be opened: one line naming it" '[ "$(wc -l <<<"$out")" = 1 ] && grep -q "no display: .*unix:9999" <<<"$out"'
+# Qt's own platform option is a display of its own.
+timeout 3 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$kt40" -platform offscreen >/dev/null 2>&1; rc=$?
+check "-platform offscreen runs without a display" '[ $rc -eq 124 ]'
+rm -f preset.bin
+
 # Started normally it keeps running until closed: still alive after 3 s.
 timeout 3 "$kt40" -ps 1 >out.txt 2>err.txt; rc=$?
 check "runs until stopped" '[ $rc -eq 124 ]'

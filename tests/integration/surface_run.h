@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -132,6 +134,25 @@ struct SurfaceEndToEnd : ::testing::Test {
     }
 
     static uint16_t stored(param_id id) { return param_get(ui_core()->store, id); }
+
+    // Where the window shows the middle of a widget, in its client pixels
+    // (the interface may be drawn scaled).
+    static QPoint window_point_of(main_window& w, QWidget* target)
+    {
+        const QPointF middle(target->mapTo(w.surface(), target->rect().center()));
+        return w.interface_to_window().map(middle + QPointF(0.5, 0.5)).toPoint();
+    }
+
+    // Wheel notches (positive: away from the user) as the window gets them,
+    // with the pointer over the middle of `target`.
+    static void wheel_over(main_window& w, QWidget* target, int notches)
+    {
+        const QPoint at = window_point_of(w, target);
+        QWheelEvent e(at, w.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w.windowHandle(), &e);
+        QCoreApplication::processEvents();
+    }
 };
 
 // A send overview's card of one source channel, or null.

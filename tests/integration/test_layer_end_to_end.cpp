@@ -1,6 +1,11 @@
 // The layer page against kt40-mixer, on the real window (surface_run.h).
 #include "app/catalogue/param_step.h"
+#include "app/ui/widgets/pan_slider.h"
 #include "surface_run.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +68,52 @@ TEST_F(LayerEndToEnd, FaderDragAndMuteClickReachTheMixer)
         QTest::mouseClick(s->btn_mute, Qt::LeftButton);
         EXPECT_FALSE(strip_get_mute(s));
         EXPECT_TRUE(QTest::qWaitFor([&] { return mixer.get(on_id) == 1; }, ANSWER_WAIT_MS));
+    });
+}
+
+// The mixer's values that are not meters.
+std::vector<long> settled_values(const mixer_process& mixer)
+{
+    std::string all = mixer.ctl("values");
+    for (char& c : all)
+        if (c == '[' || c == ']' || c == ',')
+            c = ' ';
+    std::istringstream in(all);
+    std::vector<long> out;
+    long v;
+    for (uint32_t id = 0; in >> v; ++id)
+        out.push_back(param_is_meter(id) ? 0 : v);
+    return out;
+}
+
+TEST_F(LayerEndToEnd, TheWheelOverAFaderStepsThatFaderOnly)
+{
+    const param_id in3 = param_id_of(CHAN_INPUT, 2, CODE_FADER);
+    set(in3, 1100);   // -10 dB
+    run_surface([&](main_window& w) {
+        connect_and_show_layer_1();
+        channel_strip* s3 = strip_in(w, CHAN_INPUT, 2);
+        channel_strip* s5 = strip_in(w, CHAN_INPUT, 4);
+        ASSERT_TRUE(s3 && s5);
+        ASSERT_TRUE(QTest::qWaitFor([s3] { return strip_get_fader(s3) == -10.0f; }, ANSWER_WAIT_MS));
+        // Input 5's pan touched first: the encoder now steps it.
+        QTest::mouseClick(s5->pan, Qt::LeftButton);
+        ASSERT_TRUE(s5->pan->isChecked());
+        QTest::qWait(300);
+        std::vector<long> before = settled_values(mixer);
+        ASSERT_EQ(before.size(), size_t(PARAM_COUNT));
+
+        const uint16_t want = step_value(param_values(ui_core()->store.values), in3, +1, STEP_LEVEL);
+        ASSERT_NE(want, 1100);
+        wheel_over(w, s3->fader, 1);
+        EXPECT_EQ(stored(in3), want);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mixer.get(in3) == want; }, ANSWER_WAIT_MS));
+        // Nothing else changed at the mixer (input 5's pan above all).
+        QTest::qWait(500);
+        std::vector<long> after = settled_values(mixer);
+        before[in3] = want;
+        for (uint32_t id = 0; id < PARAM_COUNT && id < after.size(); ++id)
+            EXPECT_EQ(after[id], before[id]) << "id " << id;
     });
 }
 

@@ -3,6 +3,7 @@
 // events; the simulator read and changed through its control port.
 #include <memory>
 
+#include "app/ui/pages/player_browser.h"
 #include "app/ui/pages/player_page.h"
 #include "mixer_answers.h"
 #include "player_run.h"
@@ -95,6 +96,45 @@ TEST_F(PlayerEndToEnd, BrowseStartPauseNextAndPull)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !player_state().udisk; }, ANSWER_WAIT_MS));
         EXPECT_EQ(r.folder_list->count(), 0);
         EXPECT_TRUE(player_state().blocked);
+    });
+}
+
+// The one test that waits out real seconds: the page's clock is the
+// running surface's own.
+TEST_F(PlayerEndToEnd, TheListStaysOnTheFolderListWhileFilesOfOtherFoldersPlay)
+{
+    const std::vector<std::string> expected = folders();
+    ASSERT_GE(expected.size(), 2u);
+    run_surface([&](main_window&) {
+        wait_for_read();
+        open_player();
+        ASSERT_TRUE(QTest::qWaitFor(player_listed, SCAN_WAIT_MS));
+        player_record& r = *player_page_record();
+        // A file of the second folder started; the disk's files last about a
+        // second each, so playback moves on through the folders.
+        tap_row(r.folder_list, 1);
+        tap_row(r.file_list, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return r.playing && r.playing_id != 0; }, ANSWER_WAIT_MS));
+        QTest::mouseClick(r.leave_key, Qt::LeftButton);
+        const auto on_folder_list = [&] {
+            return r.folder_list->isVisible() && !r.file_list->isVisible() && r.path_label->text() == "/";
+        };
+        ASSERT_TRUE(on_folder_list());
+        const double plays = requests("play_id");
+        const uint32_t first_playing = r.playing_id;
+        bool stayed = true;
+        for (int t = 0; t < 150 && stayed; ++t) {
+            QTest::qWait(100);
+            stayed = on_folder_list();
+        }
+        EXPECT_TRUE(stayed) << "left the folder list for \"" << r.path_label->text().toStdString() << "\"";
+        EXPECT_NE(r.playing_id, first_playing) << "other files played meanwhile";
+        // A tap on the first folder opens it and starts nothing.
+        tap_row(r.folder_list, 0);
+        EXPECT_TRUE(r.file_list->isVisible());
+        EXPECT_EQ(r.path_label->text().toStdString(), expected[0]);
+        QTest::qWait(static_cast<int>(BROWSER_PLAY_DELAY_MS) + 500);
+        EXPECT_EQ(requests("play_id"), plays);
     });
 }
 

@@ -1,16 +1,21 @@
 // The first minute at the window, against kt40-mixer (surface_run.h): what
 // is on screen after start-up (the brief page) is live without a click,
 // "进入" on layer 1 keeps the layer, a dead link darkens the meters, and on a
-// 150 % desktop the whole interface is seen and a drag lands where it is
-// drawn. The X server of these tests is 1920 x 1080 (see CMakeLists.txt).
+// 150 % desktop the whole interface is seen, a drag lands where it is drawn
+// and the settings' value fields open their entries. The X server of these tests is 1920 x 1080 (see CMakeLists.txt).
 #include <QScreen>
 #include <QWindow>
 #include <chrono>
 #include <cmath>
 #include <vector>
 
+#include "app/catalogue/param_step.h"
 #include "app/catalogue/value_codec.h"
 #include "app/ui/pages/brief_page.h"
+#include "app/ui/pages/network_page.h"
+#include "app/ui/pages/setting_page.h"
+#include "app/ui/pages/sys_page.h"
+#include "app/ui/text_entry.h"
 #include "app/ui/radio_group.h"
 #include "app/ui/toast.h"
 #include "app/ui/view_switcher.h"
@@ -71,6 +76,27 @@ struct WindowEndToEnd : SurfaceEndToEnd {
         const home_record* home = home_page_record();
         return radio_group_checked(home->nav_group)
             == (layer < 0 ? home->home_btn : home->layer_btns[static_cast<size_t>(layer)]);
+    }
+
+    // A click as the pointer makes it: through the window, at the middle of
+    // the widget where the (maybe scaled) interface draws it.
+    static void click_through(main_window& w, QWidget* target)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([target] { return target->isVisible(); }, ANSWER_WAIT_MS));
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, window_point_of(w, target));
+        QCoreApplication::processEvents();
+    }
+    // Typed as from the keyboard: into whatever the window gives the keys to.
+    static void type_through(main_window& w, const QString& text)
+    {
+        for (QChar c : text)
+            QTest::keyClick(w.windowHandle(), c.toLatin1());
+    }
+    static void expect_150_percent()
+    {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        ASSERT_DOUBLE_EQ(screen->devicePixelRatio(), 1.5);
+        ASSERT_EQ(screen->geometry().size(), QSize(1280, 720)) << "a 1920 x 1080 screen";
     }
 
     static void show_layer_1()
@@ -207,6 +233,49 @@ TEST_F(WindowEndToEnd, At150PercentTheWholeWindowIsSeenAndADragLandsUnderThePoin
         const uint16_t written = stored(id);
         EXPECT_EQ(written & 0x3FFF, value_encode(15, want));
         EXPECT_TRUE(QTest::qWaitFor([&] { return mixer.get(id) == written; }, ANSWER_WAIT_MS));
+
+        // A wheel notch over the scaled fader steps that fader.
+        const uint16_t stepped = step_value(param_values(ui_core()->store.values), id, +1, STEP_LEVEL);
+        wheel_over(w, f, 1);
+        EXPECT_EQ(stored(id), stepped);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return mixer.get(id) == stepped; }, ANSWER_WAIT_MS));
+    });
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+}
+
+TEST_F(WindowEndToEnd, At150PercentTheSettingsFieldsOpenTheirEntryAndTheNameReachesTheMixer)
+{
+    qputenv("QT_SCREEN_SCALE_FACTORS", "1.5");
+    run_surface([this](main_window& w) {
+        if (QGuiApplication::platformName() == "offscreen")
+            GTEST_SKIP() << "needs the 1920 x 1080 X server";
+        expect_150_percent();
+        wait_for_read();
+        ASSERT_TRUE(QTest::qWaitFor([&w] { return w.interface_scale() < 1.0; }, ANSWER_WAIT_MS));
+
+        // System (Ctrl+5: the keys reach the scaled interface too): the
+        // device name tapped, a new name typed, Enter.
+        QTest::keyClick(w.windowHandle(), Qt::Key_5, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(page_shown_is(PAGE_SETTING));
+        click_through(w, setting_page_record()->rows[5]);
+        ASSERT_NE(sys_page_record(), nullptr);
+        click_through(w, sys_page_record()->name);
+        ASSERT_TRUE(edit_text_open()) << "the device name opens its entry";
+        type_through(w, "FOH-Left");
+        QTest::keyClick(w.windowHandle(), Qt::Key_Return);
+        EXPECT_FALSE(edit_text_open());
+        EXPECT_TRUE(QTest::qWaitFor([this] { return mixer.ctl("devname") == "FOH-Left"; }, ANSWER_WAIT_MS))
+            << mixer.ctl("devname");
+
+        // Network: the access point's SSID opens an entry too.
+        click_through(w, setting_page_record()->rows[3]);
+        ASSERT_NE(network_page_record(), nullptr);
+        click_through(w, network_page_record()->ap_mode);
+        click_through(w, network_page_record()->ap_ssid);
+        EXPECT_TRUE(edit_text_open()) << "the SSID opens its entry";
+        QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+        EXPECT_FALSE(edit_text_open());
     });
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
 }

@@ -22,6 +22,7 @@
 #include "app/ui/pages/return_target.h"
 #include "app/ui/pages/sub_page.h"
 #include "app/ui/radio_group.h"
+#include "app/ui/step_target.h"
 #include "app/ui/text_entry.h"
 #include "app/ui/toast.h"
 #include "app/util/translate.h"
@@ -464,6 +465,36 @@ TEST_F(InputPage, GraphDragWritesTheBandAndSelectsItsTab)
     EXPECT_EQ(get(35), value_encode(20, 19.6));
     EXPECT_EQ(line(TAB_HPF, 0), "OFF");
     EXPECT_EQ(r->edit->checked(), r->tabs[TAB_HPF]);
+}
+
+// The wheel over a control, as the wheel's filter delivers it.
+TEST_F(InputPage, TheWheelStepsTheValueBoxOrTheEqHandleUnderThePointer)
+{
+    run_for(100);
+    set(4, 20);
+    click(r->strip->pan);   // another control selected first
+    EXPECT_EQ(step_deliver(r->gain, QPoint(5, 5), +1), step_route::taken);
+    EXPECT_EQ(get(4), 21);
+    EXPECT_EQ(r->edit->checked(), r->gain) << "the box stepped is the one selected";
+
+    // Band 2's handle: its gain, its tab selected on the gain line.
+    eq_graph* g = r->graph;
+    const eq_curve* b2 = eq_graph_get_band(g, 1);
+    int x, y;
+    g->plot.handle_centre(*b2, &x, &y);
+    const uint16_t want = step_value(param_values(app.store.values), id(44), +1, 0);
+    EXPECT_EQ(step_deliver(g, QPoint(x, y), +1), step_route::taken);
+    EXPECT_EQ(get(44), want);
+    EXPECT_EQ(r->edit->checked(), r->tabs[TAB_BAND1 + 1]);
+    EXPECT_EQ(option_box_get_selected(r->tabs[TAB_BAND1 + 1]), 1);
+    // The high-pass handle: its frequency.
+    const eq_curve* hp = eq_graph_get_hpf(g);
+    g->plot.handle_centre(*hp, &x, &y);
+    const uint16_t hp_want = step_value(param_values(app.store.values), id(35), -1, 0);
+    EXPECT_EQ(step_deliver(g, QPoint(x, y), -1), step_route::taken);
+    EXPECT_EQ(get(35), hp_want);
+    // Away from every handle the graph is empty space.
+    EXPECT_EQ(step_deliver(g, QPoint(1, 1), +1), step_route::encoder);
 }
 
 TEST_F(InputPage, MixerChangesMoveTheGraphAndTheTabs)

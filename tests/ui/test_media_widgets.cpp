@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <string>
+#include <vector>
 
 #include "app/res/res_volume.h"
 #include "app/ui/ui_context.h"
@@ -128,6 +130,29 @@ TEST_F(MediaWidgets, ATapSelectsTheRowAndADragSelectsNothing)
     EXPECT_EQ(l->selected(), 2);
     EXPECT_EQ(called, -1);
     EXPECT_EQ(l->first_index(), 1);
+}
+
+TEST_F(MediaWidgets, ATapActsOnTheRowThatWasUnderThePointerAtThePress)
+{
+    media_list* l = list_of(20);
+    std::vector<std::string> tapped;
+    l->row_cb = [&](media_list*, int, const media_row& row) { tapped.push_back(row.name); };
+    // Rows inserted above it and a scroll between press and release: the
+    // pressed row is still the one tapped, not the one that moved there.
+    QTest::mousePress(l, Qt::LeftButton, {}, QPoint(50, 90));   // "row 2"
+    l->insert(0, "new first", 100);
+    l->scroll_to(15);
+    QTest::mouseRelease(l, Qt::LeftButton, {}, QPoint(50, 90));
+    EXPECT_EQ(tapped, std::vector<std::string>{"row 2"});
+    EXPECT_EQ(l->selected(), 3);
+    // The list refilled meanwhile: the tap does nothing.
+    QTest::mousePress(l, Qt::LeftButton, {}, QPoint(50, 50));
+    l->clear();
+    l->insert(-1, "other", 7);
+    l->insert(-1, "other 2", 8);
+    QTest::mouseRelease(l, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(tapped.size(), 1u);
+    EXPECT_EQ(l->selected(), MEDIA_LIST_NONE);
 }
 
 TEST_F(MediaWidgets, ADragDownFromTheTopSpringsBackIn200ms)

@@ -125,6 +125,12 @@ struct PlayerPage : ::testing::Test {
         QCoreApplication::processEvents();
     }
     player_record& page() { return *player_page_record(); }
+    // A tap in the middle of a list row on view.
+    static void tap_row(media_list* l, int row)
+    {
+        const QPoint p(40, l->contentsRect().top() + l->offset() + row * l->row_h() + l->row_h() / 2);
+        QTest::mouseClick(l, Qt::LeftButton, {}, p);
+    }
     void run_for(uint32_t ms)
     {
         for (uint32_t t = 0; t < ms; t += 10) {
@@ -381,7 +387,7 @@ TEST_F(PlayerPage, NoFilesNoCacheOrAnEqualCountStartNoScan)
     EXPECT_FALSE(page().found_row->isVisible());
 }
 
-TEST_F(PlayerPage, AScanListsFoldersWithFilesOnlyAndFollowsThePlayingFileUnlessTouched)
+TEST_F(PlayerPage, AScanListsFoldersWithFilesOnlyAndTheListNeverLeavesTheFolderShown)
 {
     status(MEDIA_USB_DISK, MEDIA_DEV_UDISK, MEDIA_STATE_PLAYING, 7, 1);
     open_player();
@@ -393,31 +399,50 @@ TEST_F(PlayerPage, AScanListsFoldersWithFilesOnlyAndFollowsThePlayingFileUnlessT
     (void)only_folders;          // a folder of sub-folders reports no file
     const media_node* a = node("A");
     item(root, "r1.mp3", 101, true);
+    item(root, "r2.mp3", 102, false);
     item(a, "a1.mp3", 201, true);
     item(a, "a2.mp3", 202, false);
     ASSERT_EQ(page().folder_list->count(), 2);
     EXPECT_EQ(page().folder_list->get(1)->name + page().folder_list->get(1)->suffix, "A(2)");
-    // Untouched: the playing file's folder opened by itself, the file selected.
-    EXPECT_EQ(page().folder_list->selected(), 1);
-    EXPECT_TRUE(page().file_list->isVisible());
+    // The folder list the user looks at stays, also once no touch holds it.
+    const auto on_folder_list = [this] {
+        return page().folder_list->isVisible() && !page().file_list->isVisible() && page().path_label->text() == "/";
+    };
+    EXPECT_TRUE(on_folder_list());
+    run_for(BROWSER_TOUCH_MS + 5000);
+    EXPECT_TRUE(on_folder_list());
+
+    // Opened by the user: the playing file is selected; a file the scan adds
+    // to the open folder shows up in it.
+    tap_row(page().folder_list, 1);
+    ASSERT_TRUE(page().file_list->isVisible());
     EXPECT_EQ(page().path_label->text(), "A");
     EXPECT_EQ(page().file_list->selected(), 1);
     EXPECT_EQ(page().file_list->get(1)->name, "2.a2.mp3");
     item(a, "a3.mp3", 203, false);
-    EXPECT_EQ(page().file_list->count(), 3);   // added to the open folder's view
-    EXPECT_EQ(page().found_label->text(), "4");
+    EXPECT_EQ(page().file_list->count(), 3);
+    EXPECT_EQ(page().found_label->text(), "5");
 
-    // Touched, then the next file plays in the root: the view waits 10 s.
-    emit page().leave_key->clicked();
-    EXPECT_TRUE(page().folder_list->isVisible());
+    // The next file plays in the root: A stays on view, named by the path.
     time_report(0, 3, 0, 101);
-    EXPECT_TRUE(page().folder_list->isVisible());
-    run_for(BROWSER_TOUCH_MS - 100);
-    EXPECT_TRUE(page().folder_list->isVisible());
-    run_for(100);
+    run_for(15000);
+    EXPECT_TRUE(page().file_list->isVisible());
+    EXPECT_EQ(page().path_label->text(), "A");
+    EXPECT_EQ(page().file_list->get(0)->name, "1.a1.mp3");
+    // Back on the folder list: it stays too.
+    emit page().leave_key->clicked();
+    run_for(15000);
+    EXPECT_TRUE(on_folder_list());
+
+    // Asked with a tap on the disc: the root opens, its playing file selected.
+    QTest::mouseClick(page().disc, Qt::LeftButton);
     EXPECT_TRUE(page().file_list->isVisible());
     EXPECT_EQ(page().folder_list->selected(), 0);
+    EXPECT_EQ(page().path_label->text(), "ROOT");
     EXPECT_EQ(page().file_list->selected(), 0);
+    // On the playing file's folder, the next file there is followed.
+    time_report(0, 3, 0, 102);
+    EXPECT_EQ(page().file_list->selected(), 1);
     EXPECT_EQ(page().path_label->text(), "ROOT");
 }
 

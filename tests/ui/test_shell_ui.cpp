@@ -7,10 +7,12 @@
 #include <QWheelEvent>
 
 #include "app/core/app_core.h"
+#include "app/ui/dim_layer.h"
 #include "app/ui/page_manager.h"
 #include "app/ui/shell_overlays.h"
 #include "app/ui/toast.h"
 #include "app/util/translate.h"
+#include "app/ui/step_target.h"
 #include "app/ui/wheel_input.h"
 #include "screen_fixture.h"
 
@@ -106,6 +108,76 @@ TEST_F(Wheel, NotchesBecomeEncoder2StepsForTheVisiblePages)
     QWidget outside;   // another window's wheel is not ours
     turn(&outside, 120);
     EXPECT_EQ(steps.size(), 4u);
+}
+
+TEST_F(Wheel, TheControlUnderThePointerTakesItsStepsEmptySpaceGivesThemToTheEncoder)
+{
+    auto* control = new QWidget(screen);
+    control->setGeometry(10, 10, 100, 100);
+    auto* inside = new QWidget(control);   // a part without a target of its own
+    inside->setGeometry(20, 20, 40, 40);
+    std::vector<std::pair<int, QPoint>> taken;
+    step_target_set(control, [&](int s, QPoint at) {
+        taken.emplace_back(s, at);
+        return true;
+    });
+    auto* declining = new QWidget(screen);   // takes steps only at its left half
+    declining->setGeometry(200, 10, 100, 100);
+    step_target_set(declining, [&](int s, QPoint at) {
+        if (at.x() >= 50)
+            return false;
+        taken.emplace_back(s, at);
+        return true;
+    });
+    screen->show();
+
+    turn(inside, 240);
+    turn(control, -120);
+    using taken_t = std::vector<std::pair<int, QPoint>>;
+    EXPECT_EQ(taken, (taken_t{{1, QPoint(40, 40)}, {1, QPoint(40, 40)}, {-1, QPoint(50, 50)}}));
+    EXPECT_TRUE(steps.empty()) << "none reached the encoder";
+    turn(declining, 120);   // its middle: declined, so the encoder's
+    turn(under, -120);      // a plain button: empty space for the wheel
+    using steps_t = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(steps, (steps_t{{2, 1}, {2, -1}}));
+    EXPECT_EQ(taken.size(), 3u);
+}
+
+TEST_F(Wheel, OverADialogsLayerNothingBeneathChanges)
+{
+    auto* control = new QWidget(screen);
+    control->setGeometry(0, 0, 1280, 800);
+    int taken = 0;
+    step_target_set(control, [&](int, QPoint) { return ++taken > 0; });
+    auto* layer = new dim_layer(screen, DIM_40);
+    auto* box = new QWidget(layer);
+    box->resize(200, 100);
+    layer->show();
+    layer->centre_children();
+    turn(layer, 120);
+    turn(box, 120);
+    EXPECT_EQ(taken, 0);
+    EXPECT_TRUE(steps.empty());
+}
+
+TEST_F(Wheel, AListThatScrollsByItselfGetsTheWheelFromQt)
+{
+    struct list_probe : QWidget {
+        using QWidget::QWidget;
+        int wheels = 0;
+        void wheelEvent(QWheelEvent* e) override
+        {
+            ++wheels;
+            e->accept();
+        }
+    };
+    auto* list = new list_probe(screen);
+    list->setGeometry(10, 10, 100, 100);
+    step_target_native(list);
+    list->show();
+    turn(list, 120);
+    EXPECT_EQ(list->wheels, 1);
+    EXPECT_TRUE(steps.empty());
 }
 
 TEST_F(Wheel, MiddleButtonIsTheEncodersPressNotAPointerClick)

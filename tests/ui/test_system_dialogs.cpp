@@ -4,12 +4,14 @@
 // the test drives. The hooks are wired as the shell wires them.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 #include <string>
 #include <vector>
 
 #include "app/core/app_core.h"
 #include "app/res/res_volume.h"
+#include "app/ui/font_cache.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/pages/hotspot_dialog.h"
 #include "app/ui/pages/network_page.h"
@@ -435,6 +437,64 @@ TEST_F(SystemDialogs, LockDialogLocksAndTheMixersReportHoldsTheSurface)
     EXPECT_FALSE(l->dialog->isVisible());
     EXPECT_FALSE(app.screen_locked);
     EXPECT_EQ(panel_lights, lights + 1);
+}
+
+// Glyphs drawn along the middle of an edit box: runs of columns that
+// differ clearly from the box's background, at least two pixels wide (the
+// text cursor is one).
+int glyphs_drawn(QWidget* box)
+{
+    const QImage img = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb bg = img.pixel(4, img.height() / 2);
+    const auto differs = [&](int x) {
+        for (int y = img.height() / 4; y < img.height() * 3 / 4; ++y) {
+            const QRgb c = img.pixel(x, y);
+            if (std::abs(qGray(c) - qGray(bg)) > 60)
+                return true;
+        }
+        return false;
+    };
+    int glyphs = 0;
+    int run = 0;
+    for (int x = 3; x < img.width() - 3; ++x) {
+        if (differs(x)) {
+            ++run;
+            continue;
+        }
+        glyphs += run >= 2;
+        run = 0;
+    }
+    return glyphs;
+}
+
+TEST_F(SystemDialogs, APasswordShowsOneMaskPerTypedCharacterBeforeEnter)
+{
+    // The interface's own font and the main window's black, as the surface
+    // runs with them.
+    font_preload();
+    QApplication::setFont(*font_16);
+    QPalette black = screen.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::Base, Qt::black);
+    screen.setPalette(black);
+    for (const char* lang : {"zh-cn", "en"}) {
+        lang_startup(lang);
+        open_entry(5);
+        click(sys_page_record()->lock_key);
+        lock_dialog_widgets* l = lock_dialog();
+        ASSERT_NE(l, nullptr);
+        click(l->field);
+        ASSERT_TRUE(edit_text_open());
+        native_edit* box = edit_text_box();
+        EXPECT_EQ(glyphs_drawn(box), 0) << lang;
+        QTest::keyClicks(box, "ab1");
+        EXPECT_EQ(glyphs_drawn(box), 3) << lang;
+        EXPECT_EQ(box->displayText().size(), 3) << "never the typed text itself";
+        EXPECT_FALSE(box->displayText().contains('a'));
+        edit_text_cancel();
+        emit l->cancel->clicked();
+    }
+    lang_startup("zh-cn");
 }
 
 TEST_F(SystemDialogs, LockReportedWhileTheSystemPageIsShownCoversItWithoutCancel)

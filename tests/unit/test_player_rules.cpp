@@ -52,6 +52,24 @@ TEST(PlayerRules, KindsNamesAndProgress)
     EXPECT_EQ(player_progress(t), 100);
 }
 
+TEST(PlayerRules, TheBrowserFollowsOnlyOnThePlayingFoldersViewOrWhenAsked)
+{
+    struct row { int playing, open; bool touched, asked; browser_move move; };
+    const row rows[] = {
+        {-1, 2, false, true, browser_move::none},    // not listed: nothing to show
+        {2, -1, false, false, browser_move::none},   // on the folder list
+        {2, 1, false, false, browser_move::none},    // on another folder
+        {2, 2, false, false, browser_move::show},
+        {2, 2, true, false, browser_move::mark},     // touched lately: no scrolling
+        {2, -1, true, true, browser_move::open},
+        {2, 1, false, true, browser_move::open},
+        {2, 2, true, true, browser_move::show},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(browser_follow_move(r.playing, r.open, r.touched, r.asked), r.move)
+            << r.playing << " " << r.open << " " << r.touched << " " << r.asked;
+}
+
 TEST(MediaListGeometry, FirstRowAndTaps)
 {
     struct row {

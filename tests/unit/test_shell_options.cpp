@@ -73,6 +73,41 @@ TEST(Cmdline, FirstPassFindsMkdefAndWdcOnly)
     EXPECT_FALSE(cmdline_first_pass(b.argc(), b.argv()).mkdef);
 }
 
+TEST(Cmdline, HelpAndVersionAreFirstPassOptionsTheSecondPassSkips)
+{
+    argv_builder a{"--help", "-ps", "1", "--version"};
+    const cmdline_first f = cmdline_first_pass(a.argc(), a.argv());
+    EXPECT_TRUE(f.help);
+    EXPECT_TRUE(f.version);
+    EXPECT_TRUE(f.error.empty()) << f.error;
+    app_options o;
+    captured out;
+    EXPECT_EQ(cmdline_second_pass(a.argc(), a.argv(), o, out.f), CMDLINE_CONTINUE);
+    EXPECT_TRUE(o.print_sent);
+    // Single-dash spellings are not these options.
+    argv_builder b{"-help"};
+    EXPECT_EQ(cmdline_first_pass(b.argc(), b.argv()).error, "unknow parameter '-help'!\n");
+}
+
+TEST(Cmdline, WithoutADisplayOrAForcedPlatformTheWindowCannotOpen)
+{
+    struct row { const char* platform; const char* display; const char* wayland; bool problem; };
+    const row rows[] = {{nullptr, nullptr, nullptr, true}, {"", "", "", true},
+                        {nullptr, ":0", nullptr, false}, {nullptr, nullptr, "wayland-0", false},
+                        {"offscreen", nullptr, nullptr, false}};
+    argv_builder none{"-ps", "1"};
+    for (const row& r : rows) {
+        const std::string p = display_problem(none.argc(), none.argv(), r.platform, r.display, r.wayland);
+        EXPECT_EQ(!p.empty(), r.problem) << p;
+        EXPECT_EQ(p.find('\n'), std::string::npos);
+    }
+    // Qt's own options on the command line count as well; a last one without its value does not.
+    argv_builder platform{"-platform", "offscreen"}, display{"--display", ":1"}, bare{"-platform"};
+    EXPECT_EQ(display_problem(platform.argc(), platform.argv(), nullptr, nullptr, nullptr), "");
+    EXPECT_EQ(display_problem(display.argc(), display.argv(), nullptr, nullptr, nullptr), "");
+    EXPECT_NE(display_problem(bare.argc(), bare.argv(), nullptr, nullptr, nullptr), "");
+}
+
 TEST(Cmdline, PrintOptionsFollowTheirValue)
 {
     struct row { const char* opt; const char* val; bool sent; bool recv; };

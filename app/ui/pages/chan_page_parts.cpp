@@ -14,6 +14,7 @@
 #include "app/protocol/defaults.h"
 #include "app/res/res_paths.h"
 #include "app/ui/page_manager.h"
+#include "app/ui/step_target.h"
 #include "app/ui/text_entry.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/buttons.h"
@@ -103,24 +104,35 @@ bool show_band(eq_section& e, param_values v, param_code code, param_id id)
     return true;
 }
 
+// The tab of a curve of the graph, or −1.
+int curve_tab(const eq_section& e, const eq_curve* c)
+{
+    if (!c)
+        return -1;
+    if (c == eq_graph_get_hpf(e.graph))
+        return EQ_TAB_HPF;
+    if (c == eq_graph_get_lpf(e.graph))
+        return EQ_TAB_LPF;
+    for (int k = 0; k < eq_graph_band_count(e.graph) && k < e.bands(); ++k)
+        if (eq_graph_get_band(e.graph, k) == c)
+            return EQ_TAB_BAND1 + k;
+    return -1;
+}
+
 // Writes the dragged curve's values; its tab, or −1.
 int graph_write(eq_section& e, param_store& st, const eq_curve* c)
 {
-    if (c == eq_graph_get_hpf(e.graph)) {
+    const int tab = curve_tab(e, c);
+    if (tab == EQ_TAB_HPF) {
         param_set(st, e.id_of(e.codes.hpf_type + HPF_FREQ), value_encode(FREQ_KIND_HPF, c->freq));
-        return EQ_TAB_HPF;
-    }
-    if (c == eq_graph_get_lpf(e.graph)) {
+    } else if (tab == EQ_TAB_LPF) {
         param_set(st, e.id_of(e.codes.hpf_type + LPF_FREQ), value_encode(FREQ_KIND_LPF, c->freq));
-        return EQ_TAB_LPF;
+    } else if (tab >= EQ_TAB_BAND1) {
+        const int k = tab - EQ_TAB_BAND1;
+        param_set(st, e.id_of(e.codes.band_first + 4 * k), value_encode(FREQ_KIND_EQ, c->freq));
+        param_set(st, e.id_of(e.codes.band_first + 4 * k + 1), value_encode(GAIN_KIND_EQ, c->gain));
     }
-    for (int k = 0; k < eq_graph_band_count(e.graph) && k < e.bands(); ++k)
-        if (eq_graph_get_band(e.graph, k) == c) {
-            param_set(st, e.id_of(e.codes.band_first + 4 * k), value_encode(FREQ_KIND_EQ, c->freq));
-            param_set(st, e.id_of(e.codes.band_first + 4 * k + 1), value_encode(GAIN_KIND_EQ, c->gain));
-            return EQ_TAB_BAND1 + k;
-        }
-    return -1;
+    return tab;
 }
 
 }  // namespace
@@ -370,6 +382,23 @@ edit_target eq_section_target(const eq_section& e, int tab)
     t.id = e.id_of(e.codes.band_first + 4 * (tab - EQ_TAB_BAND1) + mode);
     t.typed = true;
     return t;
+}
+
+void eq_section_wheel(eq_section& e, channel_edit& edit)
+{
+    step_target_set(e.graph, [&e, &edit](int step, QPoint at) {
+        const int tab = curve_tab(e, e.graph->plot.hit(at.x(), at.y()));
+        if (tab < 0)
+            return false;
+        option_box* b = tab_box(e, tab);
+        const int line = tab >= EQ_TAB_BAND1 ? 1 : 0;   // a band's gain, a filter's frequency
+        if (option_box_get_selected(b) != line) {
+            option_box_set_selected(b, line);
+            edit.click(b);   // selected anew in that line
+        }
+        edit.step_member(b, step);
+        return true;
+    });
 }
 
 int eq_section_drag(eq_section& e, param_store& st, channel_edit& edit, const eq_curve* c)

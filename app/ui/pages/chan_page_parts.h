@@ -134,3 +134,7 @@ edit_target eq_section_target(const eq_section& e, int tab);
 // selects the curve's tab in frequency mode. Returns the tab it selected,
 // or −1 (no curve of the section, or its tab was the selection already).
 int eq_section_drag(eq_section& e, param_store& st, channel_edit& edit, const eq_curve* c);
+// The wheel over a curve's handle steps that curve (a band's gain, a pass
+// filter's frequency), its tab selected in that mode; elsewhere on the
+// graph the wheel is the encoder's.
+void eq_section_wheel(eq_section& e, channel_edit& edit);

@@ -1,10 +1,13 @@
 #include "app/ui/pages/channel_edit.h"
 
+#include <algorithm>
+
 #include "app/catalogue/param_layout.h"
 #include "app/catalogue/param_step.h"
 #include "app/catalogue/value_text.h"
 #include "app/ui/page_manager.h"
 #include "app/ui/radio_group.h"
+#include "app/ui/step_target.h"
 #include "app/ui/text_entry.h"
 #include "app/ui/widgets/step_pad.h"
 
@@ -15,7 +18,7 @@ std::function<void(int, int)>& page_rename_dialog_hook()
 }
 
 channel_edit::channel_edit(page_object* page, param_store& store, step_pad* pad)
-    : QObject(page), store_(store), pad_(pad)
+    : QObject(page), store_(store), pad_(pad), page_(page)
 {
     group = radio_group_create({}, this);
     group->on_select = [this](radio_group*, QAbstractButton* b) { chosen(b); };
@@ -23,9 +26,28 @@ channel_edit::channel_edit(page_object* page, param_store& store, step_pad* pad)
         pad_->on_step = [page](int s) { page_send(page, page_msg::encoder(EDIT_ENCODER, s), false); };
 }
 
-void channel_edit::set_members(const std::vector<QAbstractButton*>& members) { radio_group_add(group, members); }
+void channel_edit::set_members(const std::vector<QAbstractButton*>& members)
+{
+    radio_group_add(group, members);
+    for (QAbstractButton* m : members)
+        if (m)
+            step_target_set(m, [this, m](int s, QPoint) {
+                const std::vector<QAbstractButton*>& now = group->members;
+                if (std::find(now.begin(), now.end(), m) == now.end())
+                    return false;   // no member any more
+                step_member(m, s);
+                return true;
+            });
+}
 
 void channel_edit::click(QAbstractButton* member) { group->clicked(member); }
+
+void channel_edit::step_member(QAbstractButton* member, int step)
+{
+    if (checked() != member)
+        click(member);
+    page_send(page_, page_msg::encoder(EDIT_ENCODER, step), false);
+}
 
 QAbstractButton* channel_edit::checked() const { return radio_group_checked(group); }
 

@@ -43,9 +43,14 @@ public:
     // The page tells what a member stands for (tabs depend on their mode).
     std::function<edit_target(QAbstractButton*)> target_of;
 
+    // The members also take the wheel (and the arrow keys while focused):
+    // see step_member.
     void set_members(const std::vector<QAbstractButton*>& members);
     // As if the member were clicked: checked, and the selection callback run.
     void click(QAbstractButton* member);
+    // A step aimed at a member: it is selected (clicked unless checked
+    // already), then stepped by the page's encoder message, as "+"/"-" do.
+    void step_member(QAbstractButton* member, int step);
     // Nothing selected, no icon.
     void deselect();
     QAbstractButton* checked() const;
@@ -58,4 +63,5 @@ private:
 
     param_store& store_;
     step_pad* pad_;
+    page_object* page_;
 };

@@ -10,9 +10,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/ui/desktop_keys.h"
 #include "app/ui/dim_layer.h"
 #include "app/ui/message_box.h"   // helper_button
 #include "app/ui/status_overlay.h"
+#include "app/ui/step_target.h"
 #include "app/ui/toast.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/ui_font.h"
@@ -155,6 +157,7 @@ device_list_box::device_list_box(QWidget* parent) : QWidget(parent)
     rows_->setSpacing(0);
     rows_->addStretch();
     scroll->setWidget(list_);
+    step_target_native(scroll);
     rows->addWidget(scroll, 1);
 
     auto* status_row = new QHBoxLayout;
@@ -287,6 +290,8 @@ void device_list_open()
     if (!g_box) {
         g_layer = new dim_layer(ui_screen(), DIM_80);
         g_box = new device_list_box(g_layer);
+        // As "DEMO": closed, the surface works on without a mixer.
+        escape_action_set(g_layer, device_list_close);
         g_layer->centre_children();
         g_layer->show();
     }

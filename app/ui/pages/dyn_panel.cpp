@@ -9,6 +9,7 @@
 #include "app/catalogue/param_step.h"
 #include "app/catalogue/value_text.h"
 #include "app/core/app_core.h"
+#include "app/ui/desktop_keys.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/widgets/close_btn.h"
 #include "app/ui/widgets/dyn_chart.h"
@@ -98,6 +99,7 @@ dyn_panel dyn_panel_build(page_object* page, int percent)
     p.close = new close_btn(frame);
     p.close->move(PANEL_PAD, PANEL_PAD);
     p.close->raise();
+    escape_button_set(page, p.close);
     return p;
 }
 

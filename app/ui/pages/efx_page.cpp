@@ -401,6 +401,7 @@ void efx_create(page_object* page, page_id)
     QObject::connect(page, &QObject::destroyed, r.types, &QObject::deleteLater);
 
     r.edit = new channel_edit(page, r.core->store, r.pad);
+    eq_section_wheel(r.eq, *r.edit);
     std::vector<QAbstractButton*> members(r.eq.tabs.begin(), r.eq.tabs.end());
     members.push_back(r.program);
     members.push_back(r.param1);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/ui/desktop_keys.h"
 #include "app/ui/radio_group.h"
 #include "app/ui/ui_context.h"
 #include "app/ui/ui_font.h"
@@ -92,6 +93,7 @@ fx_list_dialog::fx_list_dialog(QWidget* screen) : dim_layer(screen, DIM_40)
     v->addLayout(row);
 
     connect(cancel, &QAbstractButton::clicked, this, [this] { hide(); });
+    escape_button_set(this, cancel);
     connect(ok, &QAbstractButton::clicked, this, [this] {
         const int entry = checked_entry();
         hide();

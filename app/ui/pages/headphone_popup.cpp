@@ -9,6 +9,7 @@
 #include "app/catalogue/param_step.h"
 #include "app/catalogue/value_text.h"
 #include "app/core/app_core.h"
+#include "app/ui/desktop_keys.h"
 #include "app/ui/font_cache.h"
 #include "app/ui/page_manager.h"
 #include "app/ui/ui_context.h"
@@ -127,6 +128,7 @@ headphone_popup::headphone_popup(QWidget* parent) : QFrame(parent)
     for (text_btn* b : {minus, plus})
         b->setFixedSize(STEP_BTN_W, STEP_BTN_H);
     close = new close_btn(this);
+    escape_button_set(this, close);   // only while it holds (the key is shown)
     row->addWidget(minus);
     row->addWidget(plus);
     row->addStretch(1);

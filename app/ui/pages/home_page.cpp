@@ -362,3 +362,18 @@ void home_set_link_state(bool online)
 }
 
 home_record* home_page_record() { return g_home ? g_home->data_as<home_record>() : nullptr; }
+
+bool home_nav_open(int index)
+{
+    home_record* r = home_page_record();
+    if (!r || index < 0)
+        return false;
+    std::vector<QAbstractButton*> bar{r->home_btn};
+    bar.insert(bar.end(), r->layer_btns.begin(), r->layer_btns.end());
+    bar.push_back(r->media_btn);
+    bar.push_back(r->system_btn);
+    if (static_cast<size_t>(index) >= bar.size() || !bar[static_cast<size_t>(index)])
+        return false;
+    bar[static_cast<size_t>(index)]->click();
+    return true;
+}

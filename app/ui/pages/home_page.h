@@ -92,3 +92,7 @@ void home_set_link_state(bool online);
 
 // The record of the home page, or null before it exists.
 home_record* home_page_record();
+
+// As a click on the navigation bar's button `index`, counted in the bar's
+// order (home, the layers, media, system); false when there is none.
+bool home_nav_open(int index);

@@ -4,7 +4,9 @@
 #include <QPointer>
 
 #include "app/core/app_core.h"
+#include "app/ui/desktop_keys.h"
 #include "app/ui/font_cache.h"
+#include "app/ui/step_target.h"
 #include "app/ui/text_entry.h"
 #include "app/ui/ui_context.h"
 #include "app/util/translate.h"
@@ -77,6 +79,7 @@ void build()
                                   "QListWidget::item:selected { background: %3; }")
                               .arg(css565(SETTING_BG), css565(SETTING_LINE), css565(0x34DF)));
     w.dialog->column()->addWidget(w.list);
+    step_target_native(w.list);
     w.cut_note = setting_label(box, 18, SETTING_CAPTION,
                                tr_format("列表已截断：只显示前%d个热点.", static_cast<int>(HOTSPOT_LIST_MAX)).c_str());
     w.cut_note->hide();
@@ -108,6 +111,7 @@ void build()
 
     QObject::connect(w.refresh, &QAbstractButton::clicked, w.dialog, refresh);
     QObject::connect(w.cancel, &QAbstractButton::clicked, w.dialog, hotspot_dialog_close);
+    escape_button_set(w.dialog, w.cancel);
     QObject::connect(w.confirm, &QAbstractButton::clicked, w.dialog, confirm);
     QObject::connect(w.password, &tap_label::clicked, w.dialog, [] {
         edit_text([](QWidget*, uint16_t, uint16_t, void*,

@@ -331,6 +331,7 @@ void input_create(page_object* page, page_id)
     strip_set_event_cb(r.strip, on_strip_action, &r);
 
     r.edit = new channel_edit(page, r.core->store, r.pad);
+    eq_section_wheel(r.eq, *r.edit);
     std::vector<QAbstractButton*> members(r.tabs.begin(), r.tabs.end());
     members.push_back(r.gain);
     members.push_back(r.strip->pan);

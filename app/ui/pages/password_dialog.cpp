@@ -6,6 +6,7 @@
 
 #include "app/core/app_core.h"
 #include "app/protocol/password_texts.h"
+#include "app/ui/desktop_keys.h"
 #include "app/ui/page_manager.h"
 #include "app/ui/pages/home_page.h"
 #include "app/ui/text_entry.h"
@@ -130,6 +131,7 @@ void build_password_dialog()
     w.dialog->column()->addLayout(keys);
     QObject::connect(w.change, &QAbstractButton::clicked, w.dialog, change_password);
     QObject::connect(w.cancel, &QAbstractButton::clicked, w.dialog, password_dialog_close);
+    escape_button_set(w.dialog, w.cancel);
 }
 
 // ---------------------------------------------------------------------------
@@ -193,6 +195,7 @@ void build_lock_dialog()
     QObject::connect(w.field, &tap_label::clicked, w.field, [] { enter_password(g_lock.field, true); });
     QObject::connect(w.lock_key, &QAbstractButton::clicked, w.dialog, send_lock_request);
     QObject::connect(w.cancel, &QAbstractButton::clicked, w.dialog, lock_dialog_cancel);
+    escape_button_set(w.dialog, w.cancel);   // locked, the key is hidden: Escape does nothing
 }
 
 // Every value the pages show, announced again to the visible pages.

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <utility>
 
 #include "app/core/app_core.h"
 #include "app/ui/font_cache.h"
@@ -67,10 +68,31 @@ void show_folder_view(player_record& r)
     r.path_label->setText("/");
 }
 
+// The file list of the folder selected in the folder list; the path label
+// names that folder.
 void show_file_view(player_record& r)
 {
     r.folder_list->hide();
     r.file_list->show();
+    const int sel = r.folder_list->selected();
+    const bool listed = sel >= 0 && static_cast<size_t>(sel) < r.shown.folders.size();
+    r.path_label->setText(listed ? QString::fromStdString(r.shown.folders[static_cast<size_t>(sel)].name)
+                                 : QString());
+}
+
+// The folder whose files are on view, or -1 while the folder list is.
+int open_folder(const player_record& r) { return r.file_list->isHidden() ? -1 : r.folder_list->selected(); }
+
+// Where the playing file is listed: (folder, file), or (-1, -1).
+std::pair<int, int> playing_place(const player_record& r)
+{
+    for (size_t i = 0; i < r.shown.folders.size(); ++i) {
+        const auto& files = r.shown.folders[i].files;
+        for (size_t j = 0; j < files.size(); ++j)
+            if (files[j].id == r.playing_id)
+                return {static_cast<int>(i), static_cast<int>(j)};
+    }
+    return {-1, -1};
 }
 
 void spinner_stop(player_record& r)
@@ -267,14 +289,12 @@ void browser_on_item(player_record& r, const media_node* folder, const char* nam
 
     if (r.folder_list->selected() == last) {
         const int row = r.file_list->insert(-1, file_row_text(r.folder_files, r.shown.folders.back().files.back().name), id);
-        if (id == r.playing_id) {
+        // Shown while its folder is open; the folder list never leaves by itself.
+        if (id == r.playing_id && open_folder(r) == last) {
             r.file_list->select(row);
             if (!r.touched)
                 r.file_list->scroll_to(row);
         }
-    } else if (id == r.playing_id && !r.touched) {
-        r.folder_list->select(last);
-        browser_open_folder(r);
     }
     set_number(r.found_label, media_song_count(*media));
     ++r.added_count;
@@ -327,32 +347,26 @@ void browser_open_folder(player_record& r)
     // The list gets its height once it is shown: scroll only then.
     if (r.file_list->selected() >= 0)
         r.file_list->scroll_to(r.file_list->selected());
-    r.path_label->setText(f ? QString::fromStdString(f->name) : QString());
 }
 
-void browser_follow(player_record& r)
+void browser_follow(player_record& r, bool asked)
 {
-    for (size_t i = 0; i < r.shown.folders.size(); ++i) {
-        const auto& files = r.shown.folders[i].files;
-        for (size_t j = 0; j < files.size(); ++j) {
-            if (files[j].id != r.playing_id)
-                continue;
-            const int fi = static_cast<int>(i), fj = static_cast<int>(j);
-            if (r.folder_list->selected() == fi) {
-                if (r.file_list->count() == 0)
-                    browser_open_folder(r);
-                r.file_list->select(fj);
-            } else {
-                r.folder_list->select(fi);
-                browser_open_folder(r);
-                r.path_label->setText(QString::fromStdString(r.shown.folders[i].name));
-            }
-            if (r.file_list->isHidden())
-                show_file_view(r);
-            r.file_list->scroll_to(fj);
-            return;
-        }
+    const auto [folder, file] = playing_place(r);
+    switch (browser_follow_move(folder, open_folder(r), r.touched, asked)) {
+    case browser_move::none:
+        return;
+    case browser_move::open:
+        r.folder_list->select(folder);
+        browser_open_folder(r);
+        break;
+    case browser_move::mark:
+        r.file_list->select(file);
+        return;
+    case browser_move::show:
+        break;
     }
+    r.file_list->select(file);
+    r.file_list->scroll_to(file);
 }
 
 void browser_leave_folder(player_record& r)

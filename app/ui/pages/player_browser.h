@@ -2,8 +2,9 @@
 // by itself: it adopts the play list cached from the last complete walk
 // when the mixer reports the same number of files, and otherwise runs the
 // folder scanner and builds the list from its file events. While a file
-// plays the browser keeps it selected and in view, except for ten seconds
-// after the operator touched a list.
+// plays and its folder is open, the browser keeps it selected and in view,
+// except for ten seconds after the operator touched a list; it never leaves
+// the folder the operator is looking at unless asked (a tap on the disc).
 #pragma once
 #include <QWidget>
 #include <cstdint>
@@ -24,8 +25,10 @@ void browser_retranslate(player_record& r);
 void browser_reset(player_record& r);
 // After each progress report: start a scan, adopt the cache, or nothing.
 void browser_scan_or_adopt(player_record& r);
-// The playing file changed: select it and bring it into view.
-void browser_follow(player_record& r);
+// The playing file changed, or the user asks to see it: selected and
+// brought into view on its own folder's view; another view changes only
+// when asked.
+void browser_follow(player_record& r, bool asked = false);
 void browser_on_item(player_record& r, const media_node* folder, const char* name, uint32_t id, bool first);
 void browser_on_scan_done(player_record& r, int song_count, int end_code);
 // The disk was pulled (and any scan cancelled): the list shown becomes the cache.

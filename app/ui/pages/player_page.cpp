@@ -401,9 +401,7 @@ void on_time(int seconds, int total_min, int total_sec, uint32_t file_id, uint32
     if (!same) {
         r->new_file = false;
         r->playing_id = file_id;
-        // Within ten seconds of a touch the view stays; the touch timer follows then.
-        if (!r->touched)
-            browser_follow(*r);
+        browser_follow(*r);
     }
     player_time_report(r->time, same, seconds, total_min, total_sec);
     const int progress = player_progress(r->time);
@@ -528,6 +526,8 @@ QWidget* file_player_panel(player_record& r, QWidget* parent)
     QObject::connect(r.prev_key, &QAbstractButton::clicked, panel, owned([](media_ctx& m) { media_prev(m); }));
     QObject::connect(r.next_key, &QAbstractButton::clicked, panel, owned([](media_ctx& m) { media_next(m); }));
     QObject::connect(r.repeat_key, &QAbstractButton::clicked, panel, owned([](media_ctx& m) { media_repeat(m); }));
+    // The disc asks the browser for the playing file, wherever the user is.
+    QObject::connect(r.disc, &media_disc::clicked, panel, owned([&r](media_ctx&) { browser_follow(r, true); }));
     QObject::connect(r.play_key, &QAbstractButton::clicked, panel, owned([&r](media_ctx& m) {
         if (r.playing)
             media_pause(m);

@@ -13,6 +13,7 @@
 #include "app/catalogue/param_layout.h"
 #include "app/core/app_core.h"
 #include "app/res/res_paths.h"
+#include "app/ui/desktop_keys.h"
 #include "app/ui/res_image.h"
 #include "app/ui/text_entry.h"
 #include "app/ui/toast.h"
@@ -232,6 +233,7 @@ void build(QWidget* screen)
     v->addWidget(icon_grid(panel, width - 2 * PAD));
     v->addWidget(colour_row(panel));
     overlay->centre_children();
+    escape_button_set(overlay, g_state.back);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "app/core/app_core.h"
+#include "app/ui/desktop_keys.h"
 #include "app/ui/ui_context.h"
 #include "app/util/translate.h"
 
@@ -98,6 +99,9 @@ void build()
     w.dialog->column()->addLayout(keys);
     QObject::connect(w.confirm, &QAbstractButton::clicked, w.dialog, confirm);
     QObject::connect(w.cancel, &QAbstractButton::clicked, w.dialog, factory_reset_close);
+    // Escape leaves the dialog at any time, also while its keys are hidden
+    // during the count: the reset already went out once and is never repeated.
+    escape_action_set(w.dialog, factory_reset_close);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/catalogue/value_codec.h"
 #include "app/core/app_core.h"
 #include "app/protocol/layers.h"
+#include "app/ui/desktop_keys.h"
 #include "app/ui/pages/dyn_panel.h"
 #include "app/ui/pages/output_page.h"
 #include "app/ui/pages/return_target.h"
@@ -145,6 +146,7 @@ void send_create(page_object* page, page_id)
     }
     r.back = new image_btn("res/common/img_back.png", BACK_PRESSED, p.panel);
     r.back->setFixedSize(48, 48);
+    escape_button_set(page, r.back);
     grid->addWidget(r.back, BACK_ROW, COLUMNS - 1, Qt::AlignCenter);
     for (int row = 0; row <= BACK_ROW; ++row)
         grid->setRowStretch(row, 1);

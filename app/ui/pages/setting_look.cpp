@@ -1,6 +1,8 @@
 #include "app/ui/pages/setting_look.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <utility>
 
 #include "app/ui/font_cache.h"
 #include "app/ui/ui_context.h"
@@ -31,17 +33,37 @@ void setting_fill(QWidget* w, color565 colour)
     w->setPalette(p);
 }
 
+void tap_label::mousePressEvent(QMouseEvent* e)
+{
+    // The press is taken: where the interface is drawn scaled, its view hands
+    // the release only to the widget that took the press.
+    pressed_ = e->button() == Qt::LeftButton;
+    e->setAccepted(pressed_);
+}
+
 void tap_label::mouseReleaseEvent(QMouseEvent* e)
 {
-    QLabel::mouseReleaseEvent(e);
-    if (isEnabled() && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+    const bool pressed = std::exchange(pressed_, false);
+    if (pressed && isEnabled() && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         emit clicked();
+}
+
+void tap_label::keyPressEvent(QKeyEvent* e)
+{
+    const int k = e->key();
+    if (isEnabled() && e->modifiers() == Qt::NoModifier
+        && (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter)) {
+        emit clicked();
+        return;
+    }
+    QLabel::keyPressEvent(e);
 }
 
 namespace {
 
 void field_look(QLabel* l, int min_width)
 {
+    l->setFocusPolicy(Qt::TabFocus);
     l->setFont(*font_get(20));
     l->setMinimumWidth(min_width);
     l->setFixedHeight(SETTING_KEY_H - 8);

@@ -21,7 +21,8 @@ text_btn* setting_key(QWidget* parent, bool checkable = false);
 // Fills a widget's background with a solid colour.
 void setting_fill(QWidget* w, color565 colour);
 
-// A label that reports a tap.
+// A label that reports a tap: a press and a release inside it, or Space or
+// Enter while it has the focus (Tab reaches it in a dialog).
 class tap_label : public QLabel {
     Q_OBJECT
 public:
@@ -31,7 +32,12 @@ signals:
     void clicked();
 
 protected:
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool pressed_ = false;
 };
 
 // A tappable value in a thin frame, as the settings show typed values; a

@@ -1,7 +1,9 @@
 #include "app/ui/widgets/disc.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTransform>
+#include <utility>
 
 #include "app/ui/res_image.h"
 #include "app/ui/ui_context.h"
@@ -34,6 +36,20 @@ media_disc::media_disc(QWidget* parent) : QWidget(parent)
     connect(&spin_timer, &QTimer::timeout, this, &media_disc::advance);
     connect(&arm_timer, &QTimer::timeout, this, &media_disc::advance);
     setFixedSize(sizeHint());
+    setCursor(Qt::PointingHandCursor);
+}
+
+void media_disc::mousePressEvent(QMouseEvent* e)
+{
+    pressed_ = e->button() == Qt::LeftButton;
+    e->setAccepted(pressed_);
+}
+
+void media_disc::mouseReleaseEvent(QMouseEvent* e)
+{
+    const bool pressed = std::exchange(pressed_, false);
+    if (pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        emit clicked();
 }
 
 QSize media_disc::sizeHint() const

@@ -41,8 +41,14 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    // A tap on the record (the player shows the playing file with it).
+    void clicked();
+
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 
@@ -59,6 +65,7 @@ private:
     bool spinning_ = false;
     uint32_t spin_last_ms = 0;
     bool playing_ = false;
+    bool pressed_ = false;
     QTimer spin_timer;
     QTimer arm_timer;
 };

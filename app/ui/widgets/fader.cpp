@@ -4,9 +4,11 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "app/ui/res_image.h"
+#include "app/ui/step_target.h"
 #include "app/ui/ui_context.h"
 
 fader::fader(QWidget* parent) : QWidget(parent)
@@ -15,6 +17,26 @@ fader::fader(QWidget* parent) : QWidget(parent)
         mark_pos[i] = fader_pos_of(law, law_count, fader_mark_db[i]);
     resize(sizeHint());
     relayout();
+    // A click gives it the keys' focus: the arrow keys then step it.
+    setFocusPolicy(Qt::ClickFocus);
+    step_target_set(this, [this](int s, QPoint) {
+        step(s);
+        return true;
+    });
+}
+
+void fader::step(int detents)
+{
+    if (dragging)
+        return;
+    const int at = std::clamp(nearest_index(law, law_count, value_db) + detents, 0, law_count - 1);
+    const float db = law[at];
+    if (db == value_db)
+        return;
+    value_db = db;
+    value_int = static_cast<int32_t>(std::lround(db));
+    emit value_changed(db);
+    update();
 }
 
 void fader::relayout()
@@ -187,6 +209,12 @@ void fader::paintEvent(QPaintEvent*)
         p.drawRoundedRect(QRectF(geo.slot_x1, centre_y, slot_w, geo.slot_y2 - centre_y + 1), round, round);
     }
     paint_knob(p, knob);
+    if (hasFocus()) {
+        // The fader the arrow keys step.
+        p.setPen(QPen(qcolor565(FADER_FOCUS_MARK), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(knob).adjusted(-2, -2, 2, 2), 4, 4);
+    }
 }
 
 void fader::mousePressEvent(QMouseEvent* e)

@@ -12,6 +12,8 @@
 #include "app/util/color565.h"
 #include "app/curves/fader_law.h"
 
+constexpr color565 FADER_FOCUS_MARK = 0x07FF;   // around the knob while the keys step it
+
 class fader : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +41,10 @@ public:
     void set_card(color565 bg, uint8_t opa, int border_w);
     // Ticks and scale labels.
     void set_scale_color(color565 c);
+    // Moves the level by `detents` points of the fader law (the wheel over
+    // the fader, the arrow keys while it has the focus) and reports it as a
+    // user change; nothing while the knob is dragged.
+    void step(int detents);
 
     QSize sizeHint() const override { return {130, 130}; }
 

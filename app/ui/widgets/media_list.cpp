@@ -1,9 +1,13 @@
 #include "app/ui/widgets/media_list.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <utility>
 
+#include "app/ui/step_target.h"
 #include "app/ui/ui_context.h"
 #include "app/util/clock.h"
 #include "app/util/text_util.h"
@@ -19,6 +23,10 @@ media_list::media_list(QWidget* parent) : QWidget(parent)
     anim_timer.setInterval(MEDIA_LIST_STEP_MS);
     connect(&anim_timer, &QTimer::timeout, this, &media_list::animate);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    step_target_set(this, [this](int step, QPoint) {
+        scroll_rows(step * QApplication::wheelScrollLines());
+        return true;
+    });
 }
 
 void media_list::set_row_height(int h)
@@ -42,6 +50,8 @@ int media_list::insert(int index, const std::string& name, uintptr_t user)
         at = index;
         if (selected_ >= index)
             ++selected_;
+        if (press_row >= index)
+            ++press_row;
     }
     first_ = media_list_first_row(offset_, row_h_, count());
     update();
@@ -71,6 +81,7 @@ void media_list::clear()
     stop_animation();
     rows_.clear();
     selected_ = MEDIA_LIST_NONE;
+    press_row = MEDIA_LIST_NONE;
     offset_ = 0;
     first_ = {};
     update();
@@ -100,6 +111,13 @@ void media_list::page_down()
 {
     stop_animation();
     set_offset(media_list_page_offset(offset_, view_h_, row_h_, count(), 1));
+}
+
+void media_list::scroll_rows(int rows)
+{
+    stop_animation();
+    set_offset(std::clamp(offset_ + rows * row_h_, media_list_bottom_offset(view_h_, row_h_, count()), 0));
+    emit touched();
 }
 
 void media_list::set_icon(const QImage& icon)
@@ -176,6 +194,7 @@ void media_list::mousePressEvent(QMouseEvent* e)
     throw_speed = 0;
     press_offset = offset_;
     press_y = last_y = static_cast<int>(e->position().y());
+    press_row = media_list_row_at(press_y - contentsRect().top(), offset_, row_h_, count());
     emit touched();
 }
 
@@ -205,14 +224,14 @@ void media_list::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton || !pressed_)
         return;
     pressed_ = false;
-    release(static_cast<int>(e->position().y()));
+    release();
     emit touched();
 }
 
-void media_list::release(int y)
+void media_list::release()
 {
     if (!dragging_) {
-        const int row = media_list_row_at(y - contentsRect().top(), offset_, row_h_, count());
+        const int row = std::exchange(press_row, MEDIA_LIST_NONE);
         if (row == MEDIA_LIST_NONE)
             return;
         selected_ = row;

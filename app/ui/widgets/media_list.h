@@ -49,6 +49,9 @@ public:
     void scroll_to(int index);
     void page_up();
     void page_down();
+    // Scrolls by whole rows (positive: towards the first), kept between the
+    // first and the last row; the wheel's way, so it counts as a touch.
+    void scroll_rows(int rows);
     void set_icon(const QImage& icon);
     void set_text_color(color565 c);
 
@@ -78,7 +81,7 @@ protected:
 
 private:
     void set_offset(int offset);
-    void release(int y);
+    void release();
     void stop_animation();
 
     std::vector<media_row> rows_;
@@ -88,6 +91,10 @@ private:
     int offset_ = 0;
     int press_offset = 0;
     int press_y = 0;
+    // The row under the pointer at the press: a tap acts on it, even when
+    // rows were inserted above it or the list scrolled before the release;
+    // none once the list was cleared.
+    int press_row = MEDIA_LIST_NONE;
     int last_y = 0;
     media_list_first first_;
     bool dragging_ = false;

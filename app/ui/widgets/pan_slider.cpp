@@ -5,12 +5,27 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "app/ui/step_target.h"
 #include "app/ui/ui_context.h"
 
 pan_slider::pan_slider(QWidget* parent) : QAbstractButton(parent)
 {
     resize(sizeHint());
     relayout();
+    step_target_set(this, [this](int s, QPoint) {
+        step(s);
+        return true;
+    });
+}
+
+void pan_slider::step(int units)
+{
+    const int v = std::clamp(value_ + units, min, max);
+    if (dragging || v == value_)
+        return;
+    value_ = v;
+    update();
+    emit value_changed(v);
 }
 
 void pan_slider::relayout()

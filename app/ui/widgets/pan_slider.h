@@ -25,6 +25,10 @@ public:
     int maximum() const { return max; }
     bool is_dragging() const { return dragging != 0; }
     const pan_track& track() const { return track_; }
+    // Moves the value by `units` (the wheel over it, the arrow keys while it
+    // has the focus), limited, and reports it as a user change; nothing
+    // while the knob is dragged.
+    void step(int units);
 
     QSize sizeHint() const override { return {100, 36}; }
 
